@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kestrova {
+
+// What decides where the program keeps its files.
+struct DataDirectorySources {
+    std::optional<std::string> CommandLine;  // --data-dir
+    std::string Environment;                 // KESTROVA_DATA_DIR
+    std::string ExecutableDirectory;         // the program file's directory
+    std::string XdgDataHome;                 // XDG_DATA_HOME
+    std::string Home;                        // HOME
+};
+
+// The directory of the running program file, ending in "/"; empty when it cannot be read.
+std::string ExecutableDirectory();
+
+// The sources as this process sees them, with the command-line value given.
+DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> commandLine);
+
+// The program's data directory, ending in "/": --data-dir, else KESTROVA_DATA_DIR, else the
+// program file's directory when it is writable, else $XDG_DATA_HOME/Kestrova/ (by default
+// ~/.local/share/Kestrova/). The chosen directory is created when missing.
+std::string ResolveProgramDirectory(const DataDirectorySources& sources);
+
+// Where the language files are: languages/ beside the program, else the installed copy.
+std::string LanguageDirectory(const std::string& executableDirectory);
+
+// The path with exactly one trailing slash.
+std::string WithTrailingSlash(std::string path);
+
+}  // namespace kestrova

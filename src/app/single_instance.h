@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace kestrova {
+
+// One running Kestrova per user: an exclusive lock on a file in the user's runtime
+// directory, held for the life of the process (or until this object goes away).
+class SingleInstanceLock {
+public:
+    SingleInstanceLock() = default;
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    // $XDG_RUNTIME_DIR/KestrovaApp.lock, or a per-user file in /tmp when that is unset.
+    static std::string DefaultLockPath();
+
+    enum class Result {
+        Acquired,       // this process now holds the lock
+        HeldElsewhere,  // another process holds it
+        Unavailable,    // the lock file cannot be opened: no one can hold it
+    };
+    Result TryAcquire(const std::string& path = DefaultLockPath());
+    bool Held() const { return fd_ >= 0; }
+    void Release();
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace kestrova

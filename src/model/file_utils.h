@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrova {
+
+// True when something (a file or a directory) exists at exactly this path.
+bool FileExists(const std::string& path);
+
+// Writes the whole content to a temporary file in the target's directory, flushes it to disk
+// and renames it over the target. A crash, a kill or a full disk therefore leaves either the
+// old or the new content, never a half-written file. Returns false when nothing was replaced.
+bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string* content);
+
+// Removes a file if it exists; false only when it exists and could not be removed.
+bool RemoveFileIfExists(const std::string& path);
+
+// Creates a directory and its missing parents; true when it exists afterwards.
+bool MakeDirectories(const std::string& path);
+
+}  // namespace kestrova

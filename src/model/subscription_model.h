@@ -1,0 +1,130 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrova {
+
+// One article of a feed. Copyable; article lists hold copies.
+struct CRSSFeed {
+    std::string Description;
+    std::string Autor;
+    std::string Date;
+    std::string Link;
+    std::string Title;
+    std::string Image;
+    std::string PullTime;
+    bool Active = true;
+    bool Readed = false;
+};
+
+using ArticleList = std::vector<CRSSFeed>;
+
+// One feed of a group. Keeping the five per-feed values in one record means the lists of a
+// group can never get out of step.
+struct Subscription {
+    std::string Link;
+    std::string Desc;
+    std::string LastCheck;
+    std::uint32_t Unread = 0;
+    std::uint32_t ID = 0;
+};
+
+// One named group of feeds.
+class CRSSConfig {
+public:
+    explicit CRSSConfig(std::string name) : Name(std::move(name)) {}
+    virtual ~CRSSConfig() = default;
+
+    std::string Name;
+    std::int32_t Deleted = 0;
+    bool Expanded = false;
+
+    std::size_t FeedCount() const { return feeds_.size(); }
+    const std::vector<Subscription>& Feeds() const { return feeds_; }
+
+    // Index access checks the range and throws std::out_of_range.
+    const Subscription& Feed(std::size_t index) const { return feeds_.at(index); }
+    Subscription& Feed(std::size_t index) { return feeds_.at(index); }
+
+    void AppendFeed(Subscription feed) { feeds_.push_back(std::move(feed)); }
+    void RemoveFeedAt(std::size_t index);
+
+    std::vector<std::uint32_t> Ids() const;
+    std::optional<std::size_t> FindFeedById(std::uint32_t id) const;
+
+private:
+    std::vector<Subscription> feeds_;
+};
+
+// A (group index, feed index) pair naming one feed; -1, -1 names none.
+struct FeedPosition {
+    std::int32_t Group = -1;
+    std::int32_t Feed = -1;
+    bool operator==(const FeedPosition&) const = default;
+};
+
+// 0x00BBGGRR, as the configuration file stores it.
+constexpr std::uint32_t MakeRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
+constexpr std::uint32_t RedOf(std::uint32_t color) { return color & 0xFF; }
+constexpr std::uint32_t GreenOf(std::uint32_t color) { return (color >> 8) & 0xFF; }
+constexpr std::uint32_t BlueOf(std::uint32_t color) { return (color >> 16) & 0xFF; }
+
+inline constexpr std::uint32_t kDefaultColorBackground = MakeRgb(131, 175, 235);
+inline constexpr std::uint32_t kDefaultColorEffect = MakeRgb(255, 200, 91);
+
+// The store: settings, the groups in tree order and the articles of the feed on screen.
+class CConfig {
+public:
+    CConfig() = default;
+    CConfig(const CConfig&) = delete;
+    CConfig& operator=(const CConfig&) = delete;
+    virtual ~CConfig() = default;
+
+    // Groups keep their index for the whole run: deleting one only marks it.
+    std::int32_t GroupCount() const { return static_cast<std::int32_t>(groups_.size()); }
+    CRSSConfig& Group(std::int32_t index);
+    const CRSSConfig& Group(std::int32_t index) const;
+
+    // Appends a group and returns its index.
+    std::int32_t AddGroup(std::string name);
+    // Appends a feed with a fresh ID; returns the ID, or nothing when the group has no free ID.
+    std::optional<std::uint32_t> AddFeed(std::int32_t group, std::string link, std::string desc);
+    // Removes feed `feed` of group `group` and deletes its article store file.
+    void RemoveFeed(std::int32_t group, std::size_t feed, const std::string& programDirectory);
+    // Marks the group deleted and deletes the article store files of its feeds.
+    void DeleteGroup(std::int32_t group, const std::string& programDirectory);
+
+    // A random ID not yet used in the group (see DrawFreeFeedId).
+    std::optional<std::uint32_t> NewFeedId(std::int32_t group) const;
+
+    // Drops all groups and resets the feed count, as before a load.
+    void ClearGroups();
+
+    ArticleList Articles;
+
+    bool Schedule = true;
+    std::atomic<std::int32_t> ScheduleMinutes{5};
+    bool ShowPopUps = true;
+    bool ShowMinimze = false;
+    bool AutoStart = true;
+    std::atomic<std::int32_t> TimeOut{30};
+    std::uint32_t ColorBackground = kDefaultColorBackground;
+    std::uint32_t ColorEffect = kDefaultColorEffect;
+    std::int32_t FeedCount = 0;
+    bool RootExpanded = true;
+    std::string FontFace = "Arial";
+    std::int32_t FontSize = 15;
+    std::int32_t RightViewY = 0;
+
+private:
+    std::vector<std::unique_ptr<CRSSConfig>> groups_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The XML document access of the program: a small DOM over libxml2 with exactly the
+// operations the configuration, article store, feed, OPML and version files need.
+// Parsing is strict and safe: a document that is not well-formed fails, nothing is fetched
+// from the network or the disk on a document's behalf, and entity expansion is bounded.
+
+struct _xmlNode;
+struct _xmlDoc;
+
+namespace kestrova {
+
+// DOM node types.
+enum class XmlNodeType {
+    Element = 1,
+    Attribute = 2,
+    Text = 3,
+    CData = 4,
+    EntityReference = 5,
+    Entity = 6,
+    ProcessingInstruction = 7,
+    Comment = 8,
+    Document = 9,
+    DocumentType = 10,
+    DocumentFragment = 11,
+    Notation = 12,
+    Other = 0,
+};
+
+struct XmlAttribute {
+    std::string Name;
+    std::string Value;
+};
+
+// A non-owning handle to a node of an XmlDocument; valid while the document lives.
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(_xmlNode* node) : node_(node) {}
+
+    explicit operator bool() const { return node_ != nullptr; }
+
+    // The node name: the qualified tag name of an element, "#text", "#cdata-section",
+    // "#comment", "#document", or the target of a processing instruction.
+    std::string Name() const;
+    XmlNodeType Type() const;
+    // "element", "text", "cdatasection", "comment", ...
+    std::string TypeName() const;
+
+    XmlNode FirstChild() const;
+    XmlNode NextSibling() const;
+    std::vector<XmlNode> ChildNodes() const;
+
+    // Elements reached by a child path such as "Kestrova/GroupList", in document order.
+    std::vector<XmlNode> SelectNodes(std::string_view path) const;
+    // The first of SelectNodes, or an empty handle.
+    XmlNode SelectSingleNode(std::string_view path) const;
+
+    std::vector<XmlAttribute> Attributes() const;
+    // The attribute's value, or nothing when the attribute is absent.
+    std::optional<std::string> Attribute(std::string_view name) const;
+
+    // The text of the node; for an element the concatenated text of everything inside it.
+    std::string Text() const;
+
+    // Writing. Text is made valid for XML first, so a saved document always loads again.
+    XmlNode AppendChild(XmlNode child);
+    void SetAttribute(std::string_view name, std::string_view value);
+    void SetText(std::string_view text);
+
+    _xmlNode* Raw() const { return node_; }
+
+private:
+    _xmlNode* node_ = nullptr;
+};
+
+class XmlDocument {
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Replaces the content by the parsed file or buffer; false (and an empty document) when it
+    // cannot be read or is not well-formed.
+    bool LoadFile(const std::string& path);
+    bool LoadMemory(std::string_view data);
+
+    // The document node: select "Root/Child" paths from here.
+    XmlNode Node() const;
+    XmlNode RootElement() const;
+
+    // A new element (no namespace) owned by this document, to be appended somewhere.
+    XmlNode CreateElement(std::string_view name);
+    // Makes the element the document's root element.
+    void AppendChild(XmlNode element);
+
+    // UTF-8 without an XML declaration and without whitespace between elements.
+    std::string Serialize() const;
+    // Serialize, written atomically (temporary file, then renamed over the target).
+    bool Save(const std::string& path) const;
+
+private:
+    void Reset();
+    void Release();
+
+    _xmlDoc* doc_ = nullptr;
+    std::vector<_xmlNode*> created_;
+};
+
+}  // namespace kestrova
