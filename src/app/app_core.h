@@ -12,9 +12,9 @@ namespace kestrova {
 inline constexpr const char* kVersion = "0.9.8.1075";
 
 struct StartupOptions {
-    std::optional<std::string> DataDirectory;  // --data-dir
-    std::string SavedLanguagePath;             // the user's saved language choice, if any
-    std::optional<std::string> LanguageFolder; // overrides languages/ beside the program
+    std::optional<std::string> DataDirectory;   // --data-dir
+    std::string SavedLanguagePath;              // the user's saved language choice, if any
+    std::optional<std::string> LanguageFolder;  // overrides languages/ beside the program
 };
 
 enum class StartupResult {
@@ -26,7 +26,7 @@ enum class StartupResult {
 // directory, the language, the version and the loaded configuration. The desktop program
 // and the command-line tool both start through it.
 class CAppCore {
-public:
+  public:
     StartupResult Start(const StartupOptions& options);
 
     std::string ConfigPath() const;
@@ -40,7 +40,7 @@ public:
     std::atomic<FeedPosition> BusyFeed{FeedPosition{}};
     std::atomic<FeedPosition> DownloadingFeed{FeedPosition{}};
 
-private:
+  private:
     SingleInstanceLock instanceLock_;
 };
 

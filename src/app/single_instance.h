@@ -7,7 +7,7 @@ namespace kestrova {
 // One running Kestrova per user: an exclusive lock on a file in the user's runtime
 // directory, held for the life of the process (or until this object goes away).
 class SingleInstanceLock {
-public:
+  public:
     SingleInstanceLock() = default;
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
@@ -25,7 +25,7 @@ public:
     bool Held() const { return fd_ >= 0; }
     void Release();
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -24,14 +24,14 @@ std::vector<LanguageFileEntry> ListLanguageFiles(const std::string& folder,
             entries.push_back(std::move(entry));
         }
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const LanguageFileEntry& a, const LanguageFileEntry& b) { return a.Path < b.Path; });
+    std::sort(
+        entries.begin(), entries.end(),
+        [](const LanguageFileEntry& a, const LanguageFileEntry& b) { return a.Path < b.Path; });
     return entries;
 }
 
 std::shared_ptr<LanguageFile> FindLanguageFile(const std::string& folder,
-                                               const std::string& pattern,
-                                               std::uint16_t languageId,
+                                               const std::string& pattern, std::uint16_t languageId,
                                                std::string* chosenPath) {
     for (const LanguageFileEntry& entry : ListLanguageFiles(folder, pattern)) {
         if (entry.Info.LanguageId == languageId) {

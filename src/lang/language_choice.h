@@ -23,8 +23,7 @@ std::vector<LanguageFileEntry> ListLanguageFiles(const std::string& folder,
 
 // Loads the first file of the folder whose header names `languageId`; null when none does.
 std::shared_ptr<LanguageFile> FindLanguageFile(const std::string& folder,
-                                               const std::string& pattern,
-                                               std::uint16_t languageId,
+                                               const std::string& pattern, std::uint16_t languageId,
                                                std::string* chosenPath = nullptr);
 
 struct LanguageChoice {

@@ -12,9 +12,9 @@ namespace kestrova {
 
 // Header data of a language file.
 struct LanguageInfo {
-    std::string FileName;       // without folder
-    std::string Language;       // "language=" line
-    std::string LanguageLocal;  // "languagelocal=" line: the name shown in the language list
+    std::string FileName;          // without folder
+    std::string Language;          // "language=" line
+    std::string LanguageLocal;     // "languagelocal=" line: the name shown in the language list
     std::uint16_t LanguageId = 0;  // "languageid=" line, hexadecimal language identifier
 };
 
@@ -27,7 +27,7 @@ struct LanguageEntry {
 // the controls of the settings pages, panes and dialogs by control identifier; section 10
 // holds the texts by text identifier.
 class LanguageFile {
-public:
+  public:
     static constexpr int kSectionCount = 100;
     static constexpr int kTextSection = 10;
     static constexpr std::string_view kPrefix = "kestrova::";
@@ -42,7 +42,7 @@ public:
 
     const LanguageInfo& Info() const { return info_; }
 
-private:
+  private:
     std::array<std::vector<LanguageEntry>, kSectionCount> sections_;
     LanguageInfo info_;
 };

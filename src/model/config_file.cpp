@@ -131,7 +131,8 @@ bool SaveConfig(const CConfig& config, const std::string& path) {
             }
             XmlNode groupNode = document.CreateElement("Group" + std::to_string(i + 1));
             groupNode.AppendChild(document.CreateElement("Name")).SetText(group.Name);
-            groupNode.AppendChild(document.CreateElement("Expanded")).SetText(BoolText(group.Expanded));
+            groupNode.AppendChild(document.CreateElement("Expanded"))
+                .SetText(BoolText(group.Expanded));
             for (const Subscription& feed : group.Feeds()) {
                 XmlNode feedNode = groupNode.AppendChild(document.CreateElement("FeedList"));
                 feedNode.SetAttribute("Link", feed.Link);

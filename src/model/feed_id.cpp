@@ -26,12 +26,11 @@ std::uint32_t FeedIdSeedFromClock() {
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
-    std::uint32_t seed = static_cast<std::uint32_t>(utc.tm_year + 1900) +
-                         static_cast<std::uint32_t>(utc.tm_mon + 1) +
-                         static_cast<std::uint32_t>(utc.tm_mday) +
-                         static_cast<std::uint32_t>(utc.tm_hour) +
-                         static_cast<std::uint32_t>(utc.tm_min) +
-                         static_cast<std::uint32_t>(utc.tm_sec);
+    std::uint32_t seed =
+        static_cast<std::uint32_t>(utc.tm_year + 1900) +
+        static_cast<std::uint32_t>(utc.tm_mon + 1) + static_cast<std::uint32_t>(utc.tm_mday) +
+        static_cast<std::uint32_t>(utc.tm_hour) + static_cast<std::uint32_t>(utc.tm_min) +
+        static_cast<std::uint32_t>(utc.tm_sec);
     seed += static_cast<std::uint32_t>(millis) * 23543554u;
     return seed;
 }

@@ -9,7 +9,7 @@ namespace kestrova {
 // The program's pseudo-random generator: a linear congruential generator with per-thread
 // state. The same seed always yields the same sequence of numbers in 0..32767.
 class FeedIdRandom {
-public:
+  public:
     static void Seed(std::uint32_t seed);
     static int Next();
 };

@@ -64,7 +64,8 @@ std::optional<std::uint32_t> CConfig::AddFeed(std::int32_t group, std::string li
 void CConfig::RemoveFeed(std::int32_t group, std::size_t feed,
                          const std::string& programDirectory) {
     CRSSConfig& target = Group(group);
-    const std::string storePath = ArticleStorePath(programDirectory, target.Name, target.Feed(feed).Desc);
+    const std::string storePath =
+        ArticleStorePath(programDirectory, target.Name, target.Feed(feed).Desc);
     target.RemoveFeedAt(feed);
     --FeedCount;
     RemoveFileIfExists(storePath);

@@ -36,7 +36,7 @@ struct Subscription {
 
 // One named group of feeds.
 class CRSSConfig {
-public:
+  public:
     explicit CRSSConfig(std::string name) : Name(std::move(name)) {}
     virtual ~CRSSConfig() = default;
 
@@ -57,7 +57,7 @@ public:
     std::vector<std::uint32_t> Ids() const;
     std::optional<std::size_t> FindFeedById(std::uint32_t id) const;
 
-private:
+  private:
     std::vector<Subscription> feeds_;
 };
 
@@ -72,16 +72,22 @@ struct FeedPosition {
 constexpr std::uint32_t MakeRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
 }
-constexpr std::uint32_t RedOf(std::uint32_t color) { return color & 0xFF; }
-constexpr std::uint32_t GreenOf(std::uint32_t color) { return (color >> 8) & 0xFF; }
-constexpr std::uint32_t BlueOf(std::uint32_t color) { return (color >> 16) & 0xFF; }
+constexpr std::uint32_t RedOf(std::uint32_t color) {
+    return color & 0xFF;
+}
+constexpr std::uint32_t GreenOf(std::uint32_t color) {
+    return (color >> 8) & 0xFF;
+}
+constexpr std::uint32_t BlueOf(std::uint32_t color) {
+    return (color >> 16) & 0xFF;
+}
 
 inline constexpr std::uint32_t kDefaultColorBackground = MakeRgb(131, 175, 235);
 inline constexpr std::uint32_t kDefaultColorEffect = MakeRgb(255, 200, 91);
 
 // The store: settings, the groups in tree order and the articles of the feed on screen.
 class CConfig {
-public:
+  public:
     CConfig() = default;
     CConfig(const CConfig&) = delete;
     CConfig& operator=(const CConfig&) = delete;
@@ -123,7 +129,7 @@ public:
     std::int32_t FontSize = 15;
     std::int32_t RightViewY = 0;
 
-private:
+  private:
     std::vector<std::unique_ptr<CRSSConfig>> groups_;
 };
 

@@ -1,13 +1,14 @@
 #include "model/xml_document.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -35,6 +36,10 @@ std::string TakeXmlString(xmlChar* text) {
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr context) {
     return xmlNewStringInputStream(context, reinterpret_cast<const xmlChar*>(""));
 }
+
+// Parse problems are reported through results, never printed.
+void IgnoreGenericError(void*, const char*, ...) {}
+void IgnoreStructuredError(void*, xmlErrorPtr) {}
 
 void InitialiseLibxml() {
     static std::once_flag once;
@@ -223,8 +228,9 @@ std::vector<XmlAttribute> XmlNode::Attributes() const {
         return attributes;
     }
     for (xmlAttrPtr attribute = node_->properties; attribute; attribute = attribute->next) {
-        attributes.push_back({QualifiedName(attribute->name, attribute->ns),
-                              TakeXmlString(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)))});
+        attributes.push_back(
+            {QualifiedName(attribute->name, attribute->ns),
+             TakeXmlString(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)))});
     }
     return attributes;
 }
@@ -334,6 +340,9 @@ bool XmlDocument::LoadMemory(std::string_view data) {
     if (data.size() > static_cast<std::size_t>(INT32_MAX)) {
         return false;
     }
+    // libxml2 keeps its error handlers per thread, so they are set for the parsing thread.
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) {
         return false;
@@ -342,8 +351,7 @@ bool XmlDocument::LoadMemory(std::string_view data) {
     // NOENT substitutes internal entities in place; external ones get nothing (see the
     // entity loader). No DTD is loaded, no network used, and the default expansion limits
     // stay on (no XML_PARSE_HUGE).
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR |
-                        XML_PARSE_NOWARNING;
+    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr parsed = xmlCtxtReadMemory(context, data.data(), static_cast<int>(data.size()),
                                          nullptr, nullptr, options);
     const bool wellFormed = parsed != nullptr && context->wellFormed;
@@ -381,8 +389,9 @@ void XmlDocument::AppendChild(XmlNode element) {
         return;
     }
     xmlNodePtr old = xmlDocSetRootElement(doc_, element.Raw());
-    if (old) {
-        created_.push_back(old);  // now detached: freed with the document
+    // The replaced root is detached now; free it with the document unless already tracked.
+    if (old && std::find(created_.begin(), created_.end(), old) == created_.end()) {
+        created_.push_back(old);
     }
 }
 

@@ -40,7 +40,7 @@ struct XmlAttribute {
 
 // A non-owning handle to a node of an XmlDocument; valid while the document lives.
 class XmlNode {
-public:
+  public:
     XmlNode() = default;
     explicit XmlNode(_xmlNode* node) : node_(node) {}
 
@@ -76,12 +76,12 @@ public:
 
     _xmlNode* Raw() const { return node_; }
 
-private:
+  private:
     _xmlNode* node_ = nullptr;
 };
 
 class XmlDocument {
-public:
+  public:
     XmlDocument();
     ~XmlDocument();
     XmlDocument(XmlDocument&&) noexcept;
@@ -108,7 +108,7 @@ public:
     // Serialize, written atomically (temporary file, then renamed over the target).
     bool Save(const std::string& path) const;
 
-private:
+  private:
     void Reset();
     void Release();
 

@@ -8,7 +8,7 @@ namespace kestrova::test {
 
 // A fresh directory under the system's temporary directory, removed with its content.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -18,19 +18,19 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 // Sets (or with nullopt unsets) an environment variable, restoring the old value afterwards.
 class EnvVar {
-public:
+  public:
     EnvVar(std::string name, std::optional<std::string> value);
     ~EnvVar();
     EnvVar(const EnvVar&) = delete;
     EnvVar& operator=(const EnvVar&) = delete;
 
-private:
+  private:
     std::string name_;
     std::optional<std::string> old_;
 };
