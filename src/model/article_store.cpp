@@ -5,6 +5,7 @@
 #include "model/text_utils.h"
 #include "model/time_format.h"
 #include "model/xml_document.h"
+#include "model/xml_writer.h"
 
 namespace kestrova {
 
@@ -68,27 +69,30 @@ void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& ar
 
 bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles) {
     try {
-        XmlDocument document;
-        XmlNode root = document.CreateElement("Kestrova");
+        XmlWriter writer;
+        writer.StartElement("Kestrova");
         const std::string now = CurrentPullTime();
         for (const CRSSFeed& article : articles) {
             // A deleted article is kept only so that updates recognise it: its title and an
             // empty description are all the merge needs to never bring it back.
             const bool reduced = mode == ArticleFileMode::Display && !article.Active;
-            static const std::string kEmpty;
-            XmlNode node = root.AppendChild(document.CreateElement("FeedList"));
-            node.SetAttribute("Autor", reduced ? kEmpty : article.Autor);
-            node.SetAttribute("Title", article.Title);
-            node.SetAttribute("Date", reduced ? kEmpty : article.Date);
-            node.SetAttribute("Description", reduced ? kEmpty : article.Description);
-            node.SetAttribute("Link", reduced ? kEmpty : article.Link);
-            node.SetAttribute("Image", reduced ? kEmpty : article.Image);
-            node.SetAttribute("Readed", BoolText(article.Readed));
-            node.SetAttribute("Active", BoolText(article.Active));
-            node.SetAttribute("PullTime", article.PullTime.empty() ? now : article.PullTime);
+            const auto field = [reduced](const std::string& value) {
+                return reduced ? std::string_view() : std::string_view(value);
+            };
+            writer.StartElement("FeedList");
+            writer.Attribute("Autor", field(article.Autor));
+            writer.Attribute("Title", article.Title);
+            writer.Attribute("Date", field(article.Date));
+            writer.Attribute("Description", field(article.Description));
+            writer.Attribute("Link", field(article.Link));
+            writer.Attribute("Image", field(article.Image));
+            writer.Attribute("Readed", BoolText(article.Readed));
+            writer.Attribute("Active", BoolText(article.Active));
+            writer.Attribute("PullTime", article.PullTime.empty() ? now : article.PullTime);
+            writer.EndElement();
         }
-        document.AppendChild(root);
-        return document.Save(path);
+        writer.EndElement();
+        return writer.Save(path);
     } catch (const std::exception&) {
         return false;
     }

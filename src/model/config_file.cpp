@@ -5,6 +5,7 @@
 
 #include "model/text_utils.h"
 #include "model/xml_document.h"
+#include "model/xml_writer.h"
 
 namespace kestrova {
 namespace {
@@ -79,25 +80,47 @@ void ReadSettings(CConfig& config, const XmlNode& settings) {
     }
 }
 
-void WriteColor(XmlNode& settings, const std::string& prefix, std::uint32_t color) {
-    settings.SetAttribute(prefix + "R", std::to_string(RedOf(color)));
-    settings.SetAttribute(prefix + "G", std::to_string(GreenOf(color)));
-    settings.SetAttribute(prefix + "B", std::to_string(BlueOf(color)));
+void WriteColor(XmlWriter& writer, const std::string& prefix, std::uint32_t color) {
+    writer.Attribute(prefix + "R", std::to_string(RedOf(color)));
+    writer.Attribute(prefix + "G", std::to_string(GreenOf(color)));
+    writer.Attribute(prefix + "B", std::to_string(BlueOf(color)));
 }
 
-XmlNode BuildSettings(const CConfig& config, XmlDocument& document) {
-    XmlNode settings = document.CreateElement("Settings");
-    settings.SetAttribute("Schedule", BoolText(config.Schedule));
-    settings.SetAttribute("ScheduleMinutes", std::to_string(config.ScheduleMinutes.load()));
-    settings.SetAttribute("TimeOut", std::to_string(config.TimeOut.load()));
-    settings.SetAttribute("ShowPopUps", BoolText(config.ShowPopUps));
-    settings.SetAttribute("ShowMinimze", BoolText(config.ShowMinimze));
-    settings.SetAttribute("AutoStart", BoolText(config.AutoStart));
-    WriteColor(settings, "ColorBackground", config.ColorBackground);
-    WriteColor(settings, "ColorEffect", config.ColorEffect);
-    settings.SetAttribute("RootExpanded", BoolText(config.RootExpanded));
-    settings.SetAttribute("RightViewY", std::to_string(config.RightViewY));
-    return settings;
+void WriteTextElement(XmlWriter& writer, const char* name, std::string_view text) {
+    writer.StartElement(name);
+    writer.Text(text);
+    writer.EndElement();
+}
+
+void WriteGroup(XmlWriter& writer, const CRSSConfig& group, std::int32_t index) {
+    writer.StartElement("Group" + std::to_string(index + 1));
+    WriteTextElement(writer, "Name", group.Name);
+    WriteTextElement(writer, "Expanded", BoolText(group.Expanded));
+    for (const Subscription& feed : group.Feeds()) {
+        writer.StartElement("FeedList");
+        writer.Attribute("Link", feed.Link);
+        writer.Attribute("Desc", feed.Desc);
+        writer.Attribute("LastCheck", feed.LastCheck);
+        writer.Attribute("Unread", std::to_string(feed.Unread));
+        writer.Attribute("ID", std::to_string(feed.ID));
+        writer.EndElement();
+    }
+    writer.EndElement();
+}
+
+void WriteSettings(XmlWriter& writer, const CConfig& config) {
+    writer.StartElement("Settings");
+    writer.Attribute("Schedule", BoolText(config.Schedule));
+    writer.Attribute("ScheduleMinutes", std::to_string(config.ScheduleMinutes.load()));
+    writer.Attribute("TimeOut", std::to_string(config.TimeOut.load()));
+    writer.Attribute("ShowPopUps", BoolText(config.ShowPopUps));
+    writer.Attribute("ShowMinimze", BoolText(config.ShowMinimze));
+    writer.Attribute("AutoStart", BoolText(config.AutoStart));
+    WriteColor(writer, "ColorBackground", config.ColorBackground);
+    WriteColor(writer, "ColorEffect", config.ColorEffect);
+    writer.Attribute("RootExpanded", BoolText(config.RootExpanded));
+    writer.Attribute("RightViewY", std::to_string(config.RightViewY));
+    writer.EndElement();
 }
 
 }  // namespace
@@ -121,32 +144,18 @@ void LoadConfig(CConfig& config, const std::string& path) {
 
 bool SaveConfig(const CConfig& config, const std::string& path) {
     try {
-        XmlDocument document;
-        XmlNode root = document.CreateElement("Kestrova");
-        XmlNode groupList = document.CreateElement("GroupList");
+        XmlWriter writer;
+        writer.StartElement("Kestrova");
+        writer.StartElement("GroupList");
         for (std::int32_t i = 0; i < config.GroupCount(); ++i) {
-            const CRSSConfig& group = config.Group(i);
-            if (group.Deleted) {
-                continue;
+            if (!config.Group(i).Deleted) {
+                WriteGroup(writer, config.Group(i), i);
             }
-            XmlNode groupNode = document.CreateElement("Group" + std::to_string(i + 1));
-            groupNode.AppendChild(document.CreateElement("Name")).SetText(group.Name);
-            groupNode.AppendChild(document.CreateElement("Expanded"))
-                .SetText(BoolText(group.Expanded));
-            for (const Subscription& feed : group.Feeds()) {
-                XmlNode feedNode = groupNode.AppendChild(document.CreateElement("FeedList"));
-                feedNode.SetAttribute("Link", feed.Link);
-                feedNode.SetAttribute("Desc", feed.Desc);
-                feedNode.SetAttribute("LastCheck", feed.LastCheck);
-                feedNode.SetAttribute("Unread", std::to_string(feed.Unread));
-                feedNode.SetAttribute("ID", std::to_string(feed.ID));
-            }
-            groupList.AppendChild(groupNode);
         }
-        root.AppendChild(groupList);
-        root.AppendChild(BuildSettings(config, document));
-        document.AppendChild(root);
-        return document.Save(path);
+        writer.EndElement();
+        WriteSettings(writer, config);
+        writer.EndElement();
+        return writer.Save(path);
     } catch (const std::exception&) {
         return false;
     }

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace kestrova {
@@ -69,12 +67,36 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    content->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Read in one go, growing only if the file grew since fstat.
+    content->resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    bool ok = true;
+    for (;;) {
+        if (filled == content->size()) {
+            content->resize(content->size() + 65536);
+        }
+        const ssize_t got = ::read(fd, content->data() + filled, content->size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    content->resize(filled);
+    return ok;
 }
 
 bool RemoveFileIfExists(const std::string& path) {

@@ -109,7 +109,27 @@ std::string ToValidUtf8(std::string_view text) {
     return Cp1252ToUtf8(text);
 }
 
+bool IsCleanXmlText(std::string_view text) {
+    char32_t cp;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte >= 0x20 && byte < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t length = SequenceLength(text, pos, &cp);
+        if (length == 0 || !IsXmlChar(cp)) {
+            return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
 std::string SanitizeXmlText(std::string_view text) {
+    if (IsCleanXmlText(text)) {
+        return std::string(text);
+    }
     const std::string valid = ToValidUtf8(text);
     std::string out;
     out.reserve(valid.size());

@@ -16,6 +16,9 @@ std::string Cp1252ToUtf8(std::string_view text);
 // Returns the text unchanged when it is valid UTF-8, otherwise decoded as Windows-1252.
 std::string ToValidUtf8(std::string_view text);
 
+// True when the text is valid UTF-8 made only of characters that XML 1.0 allows.
+bool IsCleanXmlText(std::string_view text);
+
 // Valid UTF-8 holding only characters that XML 1.0 allows, so that a saved file always loads.
 std::string SanitizeXmlText(std::string_view text);
 

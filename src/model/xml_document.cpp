@@ -6,21 +6,15 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <libxml/xmlsave.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "model/file_utils.h"
-#include "model/utf8.h"
 
 namespace kestrova {
 namespace {
-
-const xmlChar* ToXml(const std::string& text) {
-    return reinterpret_cast<const xmlChar*>(text.c_str());
-}
 
 std::string FromXml(const xmlChar* text) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
@@ -65,8 +59,20 @@ xmlEntityPtr GetEntityWithHtmlFallback(void* userData, const xmlChar* name) {
     }
     const std::string reference = "&#" + std::to_string(html->value) + ";";
     return xmlAddDocEntity(context->myDoc, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr,
-                           ToXml(reference));
+                           reinterpret_cast<const xmlChar*>(reference.c_str()));
 }
+
+struct MemoryReader {
+    std::string_view data;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<MemoryReader*>(context);
+        const std::size_t count = std::min(reader->data.size(), static_cast<std::size_t>(length));
+        std::memcpy(buffer, reader->data.data(), count);
+        reader->data.remove_prefix(count);
+        return static_cast<int>(count);
+    }
+};
 
 bool IsXmlBlank(const xmlChar* text) {
     if (text == nullptr) {
@@ -254,31 +260,8 @@ std::string XmlNode::Text() const {
     return TakeXmlString(xmlNodeGetContent(node_));
 }
 
-XmlNode XmlNode::AppendChild(XmlNode child) {
-    if (!node_ || !child) {
-        return XmlNode();
-    }
-    return XmlNode(xmlAddChild(node_, child.node_));
-}
-
-void XmlNode::SetAttribute(std::string_view name, std::string_view value) {
-    if (!node_) {
-        return;
-    }
-    xmlSetProp(node_, ToXml(SanitizeXmlText(name)), ToXml(SanitizeXmlText(value)));
-}
-
-void XmlNode::SetText(std::string_view text) {
-    if (!node_) {
-        return;
-    }
-    xmlNodeSetContent(node_, nullptr);
-    xmlAddChild(node_, xmlNewDocText(node_->doc, ToXml(SanitizeXmlText(text))));
-}
-
 XmlDocument::XmlDocument() {
     InitialiseLibxml();
-    Reset();
 }
 
 XmlDocument::~XmlDocument() {
@@ -286,60 +269,36 @@ XmlDocument::~XmlDocument() {
 }
 
 void XmlDocument::Release() {
-    // Created elements that never got a parent are not part of the tree: free them here.
-    // Collect first, since freeing one may free others below it.
-    std::vector<xmlNodePtr> detached;
-    for (xmlNodePtr node : created_) {
-        if (node->parent == nullptr) {
-            detached.push_back(node);
-        }
-    }
-    for (xmlNodePtr node : detached) {
-        xmlFreeNode(node);
-    }
-    created_.clear();
     if (doc_) {
         xmlFreeDoc(doc_);
         doc_ = nullptr;
     }
 }
 
-XmlDocument::XmlDocument(XmlDocument&& other) noexcept
-    : doc_(other.doc_), created_(std::move(other.created_)) {
+XmlDocument::XmlDocument(XmlDocument&& other) noexcept : doc_(other.doc_) {
     other.doc_ = nullptr;
-    other.created_.clear();
 }
 
 XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
     if (this != &other) {
         Release();
         doc_ = other.doc_;
-        created_ = std::move(other.created_);
         other.doc_ = nullptr;
-        other.created_.clear();
     }
     return *this;
-}
-
-void XmlDocument::Reset() {
-    Release();
-    doc_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
 }
 
 bool XmlDocument::LoadFile(const std::string& path) {
     std::string data;
     if (!ReadWholeFile(path, &data)) {
-        Reset();
+        Release();
         return false;
     }
     return LoadMemory(data);
 }
 
 bool XmlDocument::LoadMemory(std::string_view data) {
-    Reset();
-    if (data.size() > static_cast<std::size_t>(INT32_MAX)) {
-        return false;
-    }
+    Release();
     // libxml2 keeps its error handlers per thread, so they are set for the parsing thread.
     xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
     xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
@@ -352,8 +311,11 @@ bool XmlDocument::LoadMemory(std::string_view data) {
     // entity loader). No DTD is loaded, no network used, and the default expansion limits
     // stay on (no XML_PARSE_HUGE).
     const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr parsed = xmlCtxtReadMemory(context, data.data(), static_cast<int>(data.size()),
-                                         nullptr, nullptr, options);
+    // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
+    // safety limits are switched off, and large article stores must still load.
+    MemoryReader reader{data};
+    xmlDocPtr parsed =
+        xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, nullptr, nullptr, options);
     const bool wellFormed = parsed != nullptr && context->wellFormed;
     xmlFreeParserCtxt(context);
     if (!wellFormed) {
@@ -362,7 +324,6 @@ bool XmlDocument::LoadMemory(std::string_view data) {
         }
         return false;
     }
-    xmlFreeDoc(doc_);
     doc_ = parsed;
     DropLayoutWhitespace(reinterpret_cast<xmlNodePtr>(doc_));
     return true;
@@ -374,46 +335,6 @@ XmlNode XmlDocument::Node() const {
 
 XmlNode XmlDocument::RootElement() const {
     return XmlNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
-}
-
-XmlNode XmlDocument::CreateElement(std::string_view name) {
-    xmlNodePtr node = xmlNewDocNode(doc_, nullptr, ToXml(SanitizeXmlText(name)), nullptr);
-    if (node) {
-        created_.push_back(node);
-    }
-    return XmlNode(node);
-}
-
-void XmlDocument::AppendChild(XmlNode element) {
-    if (!element) {
-        return;
-    }
-    xmlNodePtr old = xmlDocSetRootElement(doc_, element.Raw());
-    // The replaced root is detached now; free it with the document unless already tracked.
-    if (old && std::find(created_.begin(), created_.end(), old) == created_.end()) {
-        created_.push_back(old);
-    }
-}
-
-std::string XmlDocument::Serialize() const {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer) {
-        return {};
-    }
-    xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL);
-    std::string result;
-    if (save) {
-        xmlSaveDoc(save, doc_);
-        xmlSaveClose(save);
-        result.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                      static_cast<std::size_t>(xmlBufferLength(buffer)));
-    }
-    xmlBufferFree(buffer);
-    return result;
-}
-
-bool XmlDocument::Save(const std::string& path) const {
-    return WriteFileAtomically(path, Serialize());
 }
 
 }  // namespace kestrova

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// The XML document access of the program: a small DOM over libxml2 with exactly the
-// operations the configuration, article store, feed, OPML and version files need.
+// The XML reading of the program: a small DOM over libxml2 with the operations the
+// configuration, article store, feed, OPML and version files need (XmlWriter writes them).
 // Parsing is strict and safe: a document that is not well-formed fails, nothing is fetched
 // from the network or the disk on a document's behalf, and entity expansion is bounded.
 
@@ -69,13 +69,6 @@ class XmlNode {
     // The text of the node; for an element the concatenated text of everything inside it.
     std::string Text() const;
 
-    // Writing. Text is made valid for XML first, so a saved document always loads again.
-    XmlNode AppendChild(XmlNode child);
-    void SetAttribute(std::string_view name, std::string_view value);
-    void SetText(std::string_view text);
-
-    _xmlNode* Raw() const { return node_; }
-
   private:
     _xmlNode* node_ = nullptr;
 };
@@ -89,7 +82,7 @@ class XmlDocument {
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Replaces the content by the parsed file or buffer; false (and an empty document) when it
+    // Replaces the content by the parsed file or buffer; false (and no document) when it
     // cannot be read or is not well-formed.
     bool LoadFile(const std::string& path);
     bool LoadMemory(std::string_view data);
@@ -98,22 +91,10 @@ class XmlDocument {
     XmlNode Node() const;
     XmlNode RootElement() const;
 
-    // A new element (no namespace) owned by this document, to be appended somewhere.
-    XmlNode CreateElement(std::string_view name);
-    // Makes the element the document's root element.
-    void AppendChild(XmlNode element);
-
-    // UTF-8 without an XML declaration and without whitespace between elements.
-    std::string Serialize() const;
-    // Serialize, written atomically (temporary file, then renamed over the target).
-    bool Save(const std::string& path) const;
-
   private:
-    void Reset();
     void Release();
 
     _xmlDoc* doc_ = nullptr;
-    std::vector<_xmlNode*> created_;
 };
 
 }  // namespace kestrova

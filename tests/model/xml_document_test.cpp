@@ -159,53 +159,5 @@ TEST(XmlDocument, EntityExpansionCannotBlowUpMemory) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-TEST(XmlDocument, SavesUtf8WithoutDeclarationOrLayout) {
-    TempDir dir;
-    XmlDocument document;
-    XmlNode root = document.CreateElement("Kestrova");
-    XmlNode group = root.AppendChild(document.CreateElement("Group1"));
-    group.AppendChild(document.CreateElement("Name")).SetText("Caf\xc3\xa9 & <Co>");
-    XmlNode feed = group.AppendChild(document.CreateElement("FeedList"));
-    feed.SetAttribute("Link", "http://x/?a=1&b=\"2\"");
-    feed.SetAttribute("Desc", "line1\nline2\ttab");
-    document.AppendChild(root);
-    ASSERT_TRUE(document.Save(dir.File("out.config")));
-
-    const std::string saved = test::ReadTextFile(dir.File("out.config"));
-    EXPECT_EQ(
-        saved.rfind("<Kestrova><Group1><Name>Caf\xc3\xa9 &amp; &lt;Co&gt;</Name><FeedList ", 0), 0u)
-        << saved;
-
-    XmlDocument reloaded;
-    ASSERT_TRUE(reloaded.LoadFile(dir.File("out.config")));
-    const XmlNode feedNode = reloaded.Node().SelectSingleNode("Kestrova/Group1/FeedList");
-    EXPECT_EQ(feedNode.Attribute("Link"), "http://x/?a=1&b=\"2\"");
-    EXPECT_EQ(feedNode.Attribute("Desc"), "line1\nline2\ttab");
-    EXPECT_EQ(reloaded.Node().SelectSingleNode("Kestrova/Group1/Name").Text(),
-              "Caf\xc3\xa9 & <Co>");
-}
-
-TEST(XmlDocument, TextThatXmlCannotHoldIsRepairedSoTheFileStillLoads) {
-    TempDir dir;
-    XmlDocument document;
-    XmlNode root = document.CreateElement("Kestrova");
-    root.SetAttribute("Title", "bell\x07 and latin1 caf\xe9");
-    document.AppendChild(root);
-    ASSERT_TRUE(document.Save(dir.File("out.config")));
-    XmlDocument reloaded;
-    ASSERT_TRUE(reloaded.LoadFile(dir.File("out.config")));
-    EXPECT_EQ(reloaded.RootElement().Attribute("Title"), "bell and latin1 caf\xc3\xa9");
-}
-
-TEST(XmlDocument, UnattachedElementsAreReleasedWithTheDocument) {
-    // Run under AddressSanitizer, a leak here fails the build's sanitizer job.
-    XmlDocument document;
-    XmlNode orphan = document.CreateElement("Orphan");
-    orphan.AppendChild(document.CreateElement("Child"));
-    document.AppendChild(document.CreateElement("First"));
-    document.AppendChild(document.CreateElement("Second"));
-    EXPECT_EQ(document.RootElement().Name(), "Second");
-}
-
 }  // namespace
 }  // namespace kestrova
