@@ -33,6 +33,9 @@ std::vector<LanguageFileEntry> ListLanguageFiles(const std::string& folder,
 std::shared_ptr<LanguageFile> FindLanguageFile(const std::string& folder,
                                                const std::string& pattern, std::uint16_t languageId,
                                                std::string* chosenPath) {
+    if (languageId == 0) {
+        return nullptr;  // an unknown language matches no file, not one without identifier
+    }
     for (const LanguageFileEntry& entry : ListLanguageFiles(folder, pattern)) {
         if (entry.Info.LanguageId == languageId) {
             if (chosenPath) {
@@ -47,7 +50,8 @@ std::shared_ptr<LanguageFile> FindLanguageFile(const std::string& folder,
 LanguageChoice ChooseStartupLanguage(const std::string& savedPath, const std::string& folder,
                                      std::uint16_t userLanguageId) {
     LanguageChoice choice;
-    if (!savedPath.empty() && FileExists(savedPath)) {
+    std::error_code error;
+    if (!savedPath.empty() && std::filesystem::is_regular_file(savedPath, error)) {
         choice.Language = LoadLanguageFile(savedPath);
         choice.Path = savedPath;
         return choice;

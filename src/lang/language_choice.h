@@ -21,7 +21,8 @@ struct LanguageFileEntry {
 std::vector<LanguageFileEntry> ListLanguageFiles(const std::string& folder,
                                                  const std::string& pattern = kLanguagePattern);
 
-// Loads the first file of the folder whose header names `languageId`; null when none does.
+// Loads the first file of the folder whose header names `languageId`; null when none does
+// or when the identifier is 0 (unknown).
 std::shared_ptr<LanguageFile> FindLanguageFile(const std::string& folder,
                                                const std::string& pattern, std::uint16_t languageId,
                                                std::string* chosenPath = nullptr);

@@ -72,6 +72,20 @@ std::uint16_t ParseLanguageId(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
+// The header's encoding is judged on its own bytes; a UTF-8 character cut by the byte
+// limit must not make the whole header look like Windows-1252. A byte-order mark is dropped.
+std::string DecodeHeaderBytes(std::string_view head) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        head.remove_prefix(3);
+    }
+    for (std::size_t cut = 0; cut < 4 && cut <= head.size(); ++cut) {
+        if (IsValidUtf8(head.substr(0, head.size() - cut))) {
+            return std::string(head.substr(0, head.size() - cut));
+        }
+    }
+    return Cp1252ToUtf8(head);
+}
+
 // key=value; a key in double quotes runs to its closing quote ("" does not close it) and
 // keeps its quotes, so it never matches a numeric identifier.
 std::optional<LanguageEntry> ParseEntry(std::string_view line) {
@@ -112,7 +126,7 @@ std::optional<LanguageEntry> ParseEntry(std::string_view line) {
 
 LanguageInfo ParseLanguageHeader(std::string_view content) {
     LanguageInfo info;
-    const std::string header = ToValidUtf8(content.substr(0, kHeaderBytes));
+    const std::string header = DecodeHeaderBytes(content.substr(0, kHeaderBytes));
     for (const std::string_view line : SplitLines(header)) {
         if (line.empty()) {
             break;
@@ -146,6 +160,7 @@ bool ReadLanguageInfo(const std::string& path, LanguageInfo& info) {
 bool LanguageFile::Load(const std::string& path) {
     std::string content;
     if (path.empty() || !ReadWholeFile(path, &content)) {
+        Parse({}, {});
         return false;
     }
     const std::size_t slash = path.rfind('/');
@@ -160,7 +175,11 @@ void LanguageFile::Parse(std::string_view rawContent, std::string fileName) {
     info_ = ParseLanguageHeader(rawContent);
     info_.FileName = std::move(fileName);
 
-    const std::string content = ToValidUtf8(rawContent);
+    std::string_view withoutMark = rawContent;
+    if (withoutMark.substr(0, 3) == "\xEF\xBB\xBF") {
+        withoutMark.remove_prefix(3);
+    }
+    const std::string content = ToValidUtf8(withoutMark);
     const std::string lowerPrefix = AsciiLower(kPrefix);
     bool prefixSeen = false;
     int section = -1;
