@@ -139,6 +139,13 @@ TEST(LanguageHeader, Windows1252HeaderIsReadAsUtf8) {
     EXPECT_EQ(info.LanguageId, 0x040C);
 }
 
+TEST(LanguageHeader, AByteOrderMarkDoesNotHideTheFirstLine) {
+    const LanguageInfo info = ParseLanguageHeader(
+        "\xEF\xBB\xBFlanguage=English\nlanguagelocal=English\nlanguageid=0409\n");
+    EXPECT_EQ(info.Language, "English");
+    EXPECT_EQ(info.LanguageId, 0x0409);
+}
+
 // A UTF-8 file's header must not change with what stands around byte 2000 of the file: the
 // header is far shorter than 2000 bytes, so only its own bytes matter.
 TEST(LanguageHeader, Utf8HeaderStaysUtf8WhenByte2000SplitsACharacter) {
