@@ -1,7 +1,6 @@
 #include "model/feed_id.h"
 
 #include <chrono>
-#include <ctime>
 
 namespace kestrova {
 namespace {
@@ -19,6 +18,16 @@ int FeedIdRandom::Next() {
     return static_cast<int>((randomState >> 16) & 0x7FFF);
 }
 
+std::uint32_t FeedIdSeed(const std::tm& utc, int milliseconds) {
+    std::uint32_t seed =
+        static_cast<std::uint32_t>(utc.tm_year + 1900) +
+        static_cast<std::uint32_t>(utc.tm_mon + 1) + static_cast<std::uint32_t>(utc.tm_mday) +
+        static_cast<std::uint32_t>(utc.tm_hour) + static_cast<std::uint32_t>(utc.tm_min) +
+        static_cast<std::uint32_t>(utc.tm_sec);
+    seed += static_cast<std::uint32_t>(milliseconds) * 23543554u;
+    return seed;
+}
+
 std::uint32_t FeedIdSeedFromClock() {
     using namespace std::chrono;
     const auto now = system_clock::now();
@@ -26,13 +35,7 @@ std::uint32_t FeedIdSeedFromClock() {
     const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
-    std::uint32_t seed =
-        static_cast<std::uint32_t>(utc.tm_year + 1900) +
-        static_cast<std::uint32_t>(utc.tm_mon + 1) + static_cast<std::uint32_t>(utc.tm_mday) +
-        static_cast<std::uint32_t>(utc.tm_hour) + static_cast<std::uint32_t>(utc.tm_min) +
-        static_cast<std::uint32_t>(utc.tm_sec);
-    seed += static_cast<std::uint32_t>(millis) * 23543554u;
-    return seed;
+    return FeedIdSeed(utc, static_cast<int>(millis));
 }
 
 std::optional<std::uint32_t> DrawFreeFeedId(const std::vector<std::uint32_t>& taken,

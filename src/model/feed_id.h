@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,11 @@ class FeedIdRandom {
 
 inline constexpr std::uint32_t kFeedIdCount = 32768;
 
-// Seed derived from the current UTC time: year + month + day + hour + minute + second +
-// milliseconds * 23543554, wrapping at 32 bits.
+// Seed from a UTC time: year + month + day + hour + minute + second + milliseconds * 23543554,
+// wrapping at 32 bits (the day of the week plays no part).
+std::uint32_t FeedIdSeed(const std::tm& utc, int milliseconds);
+
+// FeedIdSeed of the current UTC time.
 std::uint32_t FeedIdSeedFromClock();
 
 // Draws a feed ID (0..32767) that is not in `taken`, after seeding the generator with `seed`.

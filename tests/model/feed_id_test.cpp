@@ -31,6 +31,20 @@ TEST(FeedIdRandom, SameSeedSameSequence) {
     EXPECT_TRUE(std::all_of(first.begin(), first.end(), [](int v) { return v >= 0 && v < 32768; }));
 }
 
+TEST(FeedIdSeed, SumsTheUtcFieldsAndScalesTheMilliseconds) {
+    std::tm utc{};
+    utc.tm_year = 2026 - 1900;
+    utc.tm_mon = 12 - 1;
+    utc.tm_mday = 13;
+    utc.tm_hour = 18;
+    utc.tm_min = 35;
+    utc.tm_sec = 47;
+    utc.tm_wday = 6;  // not used
+    EXPECT_EQ(FeedIdSeed(utc, 0), 2151u);
+    EXPECT_EQ(FeedIdSeed(utc, 123), 2895859293u);
+    EXPECT_EQ(FeedIdSeed(utc, 999), 2045176117u);  // wraps at 32 bits
+}
+
 TEST(DrawFreeFeedId, SkipsIdsAlreadyInTheGroup) {
     FeedIdRandom::Seed(7);
     const auto firstDraw = static_cast<std::uint32_t>(FeedIdRandom::Next());
