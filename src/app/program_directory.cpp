@@ -1,5 +1,6 @@
 #include "app/program_directory.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +29,9 @@ std::string Created(std::string directory) {
 }  // namespace
 
 std::string WithTrailingSlash(std::string path) {
+    if (path.empty()) {
+        return path;  // the current directory
+    }
     while (path.size() > 1 && path.back() == '/') {
         path.pop_back();
     }
@@ -53,6 +57,11 @@ DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> comm
     sources.ExecutableDirectory = ExecutableDirectory();
     sources.XdgDataHome = EnvironmentValue("XDG_DATA_HOME");
     sources.Home = EnvironmentValue("HOME");
+    if (sources.Home.empty()) {
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
+            sources.Home = user->pw_dir;
+        }
+    }
     return sources;
 }
 
@@ -70,6 +79,9 @@ std::string ResolveProgramDirectory(const DataDirectorySources& sources) {
     // XDG asks to ignore a relative XDG_DATA_HOME.
     if (!sources.XdgDataHome.empty() && sources.XdgDataHome.front() == '/') {
         return Created(WithTrailingSlash(sources.XdgDataHome) + "Kestrova");
+    }
+    if (sources.Home.empty()) {
+        return {};  // nowhere better than the current directory
     }
     return Created(WithTrailingSlash(sources.Home) + ".local/share/Kestrova");
 }

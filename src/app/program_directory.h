@@ -11,7 +11,7 @@ struct DataDirectorySources {
     std::string Environment;                 // KESTROVA_DATA_DIR
     std::string ExecutableDirectory;         // the program file's directory
     std::string XdgDataHome;                 // XDG_DATA_HOME
-    std::string Home;                        // HOME
+    std::string Home;                        // HOME, else the user's home from the passwd file
 };
 
 // The directory of the running program file, ending in "/"; empty when it cannot be read.
@@ -22,13 +22,14 @@ DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> comm
 
 // The program's data directory, ending in "/": --data-dir, else KESTROVA_DATA_DIR, else the
 // program file's directory when it is writable, else $XDG_DATA_HOME/Kestrova/ (by default
-// ~/.local/share/Kestrova/). The chosen directory is created when missing.
+// ~/.local/share/Kestrova/). The chosen directory is created when missing. Empty (the current
+// directory) only when there is no home directory either.
 std::string ResolveProgramDirectory(const DataDirectorySources& sources);
 
 // Where the language files are: languages/ beside the program, else the installed copy.
 std::string LanguageDirectory(const std::string& executableDirectory);
 
-// The path with exactly one trailing slash.
+// The path with exactly one trailing slash; the empty path stays empty.
 std::string WithTrailingSlash(std::string path);
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 #include "app/program_directory.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -203,7 +205,7 @@ TEST(CurrentDataDirectorySourcesTest, ReadsTheEnvironment) {
     EXPECT_EQ(sources.ExecutableDirectory, ExecutableDirectory());
 }
 
-TEST(CurrentDataDirectorySourcesTest, UnsetVariablesGiveEmptyTexts) {
+TEST(CurrentDataDirectorySourcesTest, UnsetVariablesGiveEmptyTextsAndHomeFromThePasswdFile) {
     EnvVar data("KESTROVA_DATA_DIR", std::nullopt);
     EnvVar xdg("XDG_DATA_HOME", std::nullopt);
     EnvVar home("HOME", std::nullopt);
@@ -212,7 +214,16 @@ TEST(CurrentDataDirectorySourcesTest, UnsetVariablesGiveEmptyTexts) {
     EXPECT_FALSE(sources.CommandLine.has_value());
     EXPECT_EQ(sources.Environment, "");
     EXPECT_EQ(sources.XdgDataHome, "");
-    EXPECT_EQ(sources.Home, "");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(sources.Home, user->pw_dir);
+}
+
+TEST(ResolveProgramDirectoryTest, WithoutAnyHomeItIsTheCurrentDirectory) {
+    DataDirectorySources sources;
+    sources.ExecutableDirectory = "/nonexistent-kestrova-dir/";
+    EXPECT_EQ(ResolveProgramDirectory(sources), "");
+    EXPECT_EQ(WithTrailingSlash(""), "");
 }
 
 TEST(ExecutableDirectoryTest, IsTheDirectoryOfTheRunningTestProgram) {

@@ -85,19 +85,21 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--data-dir") {
-            if (i + 1 >= arguments.size()) {
-                err << "kestrova-cli: --data-dir needs a directory\n" << kUsage;
-                return kExitUsage;
-            }
-            dataDirectory = arguments[++i];
-        } else if (argument.rfind("--data-dir=", 0) == 0) {
-            dataDirectory = argument.substr(11);
-        } else if (argument == "--help" || argument == "-h") {
+        if (argument == "--help" || argument == "-h") {
             out << kUsage;
             return kExitOk;
+        }
+        if (argument == "--data-dir") {
+            dataDirectory = i + 1 < arguments.size() ? arguments[++i] : "";
+        } else if (argument.rfind("--data-dir=", 0) == 0) {
+            dataDirectory = argument.substr(11);
         } else {
             rest.push_back(argument);
+            continue;
+        }
+        if (dataDirectory->empty()) {
+            err << "kestrova-cli: --data-dir needs a directory\n" << kUsage;
+            return kExitUsage;
         }
     }
     if (rest.empty()) {
