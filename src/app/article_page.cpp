@@ -1,0 +1,1 @@
+#include "app/article_page.h"

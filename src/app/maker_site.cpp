@@ -1,0 +1,1 @@
+#include "app/maker_site.h"

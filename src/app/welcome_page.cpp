@@ -1,0 +1,1 @@
+#include "app/welcome_page.h"

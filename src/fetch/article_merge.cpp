@@ -1,0 +1,1 @@
+#include "fetch/article_merge.h"

@@ -1,0 +1,1 @@
+#include "fetch/feed_parser.h"

@@ -1,0 +1,1 @@
+#include "fetch/http_download.h"

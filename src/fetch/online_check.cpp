@@ -1,0 +1,1 @@
+#include "fetch/online_check.h"

@@ -1,0 +1,1 @@
+#include "fetch/update_run.h"

@@ -1,0 +1,1 @@
+#include "opml/opml_import.h"

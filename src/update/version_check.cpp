@@ -1,0 +1,1 @@
+#include "update/version_check.h"
