@@ -87,7 +87,7 @@ int main() {
     CConfig reloaded;
     const double configLoad = Seconds([&] { LoadConfig(reloaded, configPath); });
     std::printf("configuration: %d groups, %d feeds, %.1f MB\n", reloaded.GroupCount(),
-                reloaded.FeedCount, std::filesystem::file_size(configPath) / 1e6);
+                reloaded.FeedCount.load(), std::filesystem::file_size(configPath) / 1e6);
     std::printf("  save %.3f s\n  load %.3f s\n", configSave, configLoad);
 
     std::filesystem::remove_all(dir);

@@ -33,26 +33,87 @@ std::optional<std::size_t> CRSSConfig::FindFeedById(std::uint32_t id) const {
     return std::nullopt;
 }
 
-CRSSConfig& CConfig::Group(std::int32_t index) {
-    if (index < 0 || index >= GroupCount()) {
+CRSSConfig& CConfig::GroupLocked(std::int32_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= groups_.size()) {
         throw std::out_of_range("group index out of range");
     }
     return *groups_[static_cast<std::size_t>(index)];
 }
 
+std::int32_t CConfig::GroupCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<std::int32_t>(groups_.size());
+}
+
+CRSSConfig& CConfig::Group(std::int32_t index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return GroupLocked(index);
+}
+
 const CRSSConfig& CConfig::Group(std::int32_t index) const {
-    return const_cast<CConfig*>(this)->Group(index);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return GroupLocked(index);
+}
+
+std::optional<FeedSnapshot> CConfig::SnapshotLocked(const CRSSConfig& group,
+                                                    std::size_t feed) const {
+    if (feed >= group.FeedCount()) {
+        return std::nullopt;
+    }
+    return FeedSnapshot{group.Name, group.Deleted != 0, group.Feed(feed)};
+}
+
+std::optional<FeedSnapshot> CConfig::Snapshot(std::int32_t group, std::size_t feed) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (group < 0 || static_cast<std::size_t>(group) >= groups_.size()) {
+        return std::nullopt;
+    }
+    return SnapshotLocked(*groups_[static_cast<std::size_t>(group)], feed);
+}
+
+std::optional<FeedSnapshot> CConfig::SnapshotById(std::int32_t group, std::uint32_t id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (group < 0 || static_cast<std::size_t>(group) >= groups_.size()) {
+        return std::nullopt;
+    }
+    const CRSSConfig& target = *groups_[static_cast<std::size_t>(group)];
+    const std::optional<std::size_t> index = target.FindFeedById(id);
+    return index ? SnapshotLocked(target, *index) : std::nullopt;
+}
+
+std::size_t CConfig::FeedCountOf(std::int32_t group) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (group < 0 || static_cast<std::size_t>(group) >= groups_.size()) {
+        return 0;
+    }
+    return groups_[static_cast<std::size_t>(group)]->FeedCount();
+}
+
+bool CConfig::AddUnread(std::int32_t group, std::uint32_t id, std::uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (group < 0 || static_cast<std::size_t>(group) >= groups_.size()) {
+        return false;
+    }
+    CRSSConfig& target = *groups_[static_cast<std::size_t>(group)];
+    const std::optional<std::size_t> index = target.FindFeedById(id);
+    if (!index || target.Deleted) {
+        return false;
+    }
+    target.Feed(*index).Unread += count;
+    return true;
 }
 
 std::int32_t CConfig::AddGroup(std::string name) {
+    std::lock_guard<std::mutex> lock(mutex_);
     groups_.push_back(std::make_unique<CRSSConfig>(std::move(name)));
-    return GroupCount() - 1;
+    return static_cast<std::int32_t>(groups_.size()) - 1;
 }
 
 std::optional<std::uint32_t> CConfig::AddFeed(std::int32_t group, std::string link,
                                               std::string desc) {
-    CRSSConfig& target = Group(group);
-    const std::optional<std::uint32_t> id = NewFeedId(group);
+    std::lock_guard<std::mutex> lock(mutex_);
+    CRSSConfig& target = GroupLocked(group);
+    const std::optional<std::uint32_t> id = DrawFreeFeedId(target.Ids(), FeedIdSeedFromClock());
     if (!id) {
         return std::nullopt;
     }
@@ -63,31 +124,43 @@ std::optional<std::uint32_t> CConfig::AddFeed(std::int32_t group, std::string li
 
 void CConfig::RemoveFeed(std::int32_t group, std::size_t feed,
                          const std::string& programDirectory) {
-    CRSSConfig& target = Group(group);
-    const std::string storePath =
-        ArticleStorePath(programDirectory, target.Name, target.Feed(feed).Desc);
-    target.RemoveFeedAt(feed);
-    --FeedCount;
+    std::string storePath;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        CRSSConfig& target = GroupLocked(group);
+        storePath = ArticleStorePath(programDirectory, target.Name, target.Feed(feed).Desc);
+        target.RemoveFeedAt(feed);
+        --FeedCount;
+    }
     RemoveFileIfExists(storePath);
 }
 
 void CConfig::DeleteGroup(std::int32_t group, const std::string& programDirectory) {
-    CRSSConfig& target = Group(group);
-    if (target.Deleted) {
-        return;
+    std::vector<std::string> storePaths;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        CRSSConfig& target = GroupLocked(group);
+        if (target.Deleted) {
+            return;
+        }
+        target.Deleted = 1;
+        FeedCount -= static_cast<std::int32_t>(target.FeedCount());
+        for (const Subscription& feed : target.Feeds()) {
+            storePaths.push_back(ArticleStorePath(programDirectory, target.Name, feed.Desc));
+        }
     }
-    target.Deleted = 1;
-    FeedCount -= static_cast<std::int32_t>(target.FeedCount());
-    for (const Subscription& feed : target.Feeds()) {
-        RemoveFileIfExists(ArticleStorePath(programDirectory, target.Name, feed.Desc));
+    for (const std::string& path : storePaths) {
+        RemoveFileIfExists(path);
     }
 }
 
 std::optional<std::uint32_t> CConfig::NewFeedId(std::int32_t group) const {
-    return DrawFreeFeedId(Group(group).Ids(), FeedIdSeedFromClock());
+    std::lock_guard<std::mutex> lock(mutex_);
+    return DrawFreeFeedId(GroupLocked(group).Ids(), FeedIdSeedFromClock());
 }
 
 void CConfig::ClearGroups() {
+    std::lock_guard<std::mutex> lock(mutex_);
     groups_.clear();
     FeedCount = 0;
 }

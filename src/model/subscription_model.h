@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,7 +86,20 @@ constexpr std::uint32_t BlueOf(std::uint32_t color) {
 inline constexpr std::uint32_t kDefaultColorBackground = MakeRgb(131, 175, 235);
 inline constexpr std::uint32_t kDefaultColorEffect = MakeRgb(255, 200, 91);
 
+// What a background thread needs to know of one feed, copied under the store's lock.
+struct FeedSnapshot {
+    std::string GroupName;
+    bool GroupDeleted = false;
+    Subscription Feed;
+};
+
 // The store: settings, the groups in tree order and the articles of the feed on screen.
+//
+// Threads: the user-interface thread owns the store and is the only one that changes groups
+// and feeds; every change goes through a method below that takes the store's lock. Other
+// threads (the update worker) read groups and feeds only through the locked methods, so
+// they never see a list in the middle of a change. The lock is held for a moment only,
+// never across a download.
 class CConfig {
   public:
     CConfig() = default;
@@ -94,9 +108,17 @@ class CConfig {
     virtual ~CConfig() = default;
 
     // Groups keep their index for the whole run: deleting one only marks it.
-    std::int32_t GroupCount() const { return static_cast<std::int32_t>(groups_.size()); }
+    std::int32_t GroupCount() const;
+    // Direct access, for the user-interface thread (and single-threaded tools) only.
     CRSSConfig& Group(std::int32_t index);
     const CRSSConfig& Group(std::int32_t index) const;
+
+    // Locked reads for other threads. Nothing when the indices are out of range.
+    std::optional<FeedSnapshot> Snapshot(std::int32_t group, std::size_t feed) const;
+    std::optional<FeedSnapshot> SnapshotById(std::int32_t group, std::uint32_t id) const;
+    std::size_t FeedCountOf(std::int32_t group) const;
+    // Adds to the unread count of the feed with this ID; false when the feed is gone.
+    bool AddUnread(std::int32_t group, std::uint32_t id, std::uint32_t count);
 
     // Appends a group and returns its index.
     std::int32_t AddGroup(std::string name);
@@ -113,6 +135,9 @@ class CConfig {
     // Drops all groups and resets the feed count, as before a load.
     void ClearGroups();
 
+    // The lock of the groups and feeds, for callers that change several things at once.
+    std::mutex& Mutex() const { return mutex_; }
+
     ArticleList Articles;
 
     bool Schedule = true;
@@ -123,13 +148,17 @@ class CConfig {
     std::atomic<std::int32_t> TimeOut{30};
     std::uint32_t ColorBackground = kDefaultColorBackground;
     std::uint32_t ColorEffect = kDefaultColorEffect;
-    std::int32_t FeedCount = 0;
+    std::atomic<std::int32_t> FeedCount{0};
     bool RootExpanded = true;
     std::string FontFace = "Arial";
     std::int32_t FontSize = 15;
     std::int32_t RightViewY = 0;
 
   private:
+    CRSSConfig& GroupLocked(std::int32_t index) const;
+    std::optional<FeedSnapshot> SnapshotLocked(const CRSSConfig& group, std::size_t feed) const;
+
+    mutable std::mutex mutex_;
     std::vector<std::unique_ptr<CRSSConfig>> groups_;
 };
 
