@@ -1,0 +1,22 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kestrova {
+
+using TextArgument = std::variant<long long, std::string>;
+
+// Fills the %d and %s placeholders of a text in order ("%%" is a percent sign). Texts come
+// from language files, which are outside input: a text whose placeholders do not match the
+// arguments in number and kind is never used; the built-in `fallback` is filled instead.
+std::string FormatText(std::string_view pattern, std::string_view fallback,
+                       std::initializer_list<TextArgument> arguments);
+
+// LoadText(id, fallback), filled with FormatText.
+std::string FormatLoadedText(long id, std::string_view fallback,
+                             std::initializer_list<TextArgument> arguments);
+
+}  // namespace kestrova
