@@ -1,12 +1,27 @@
 #include "app/app_core.h"
 
 #include "app/program_directory.h"
+#include "fetch/online_check.h"
 #include "lang/language_choice.h"
 #include "lang/load_text.h"
 #include "lang/user_language.h"
 #include "model/config_file.h"
 
 namespace kestrova {
+
+CAppCore::CAppCore()
+    : Downloader(Store, ProgramDirectory, Version, BusyFeed, DownloadingFeed),
+      Runner(Store, Downloader, BusyFeed),
+      scheduler_([this] { Runner.TryStart(UpdateRequest::AllGroupsRun(true)); },
+                 [this] { return static_cast<std::int64_t>(Store.ScheduleMinutes.load()); },
+                 [this] { return onlineTest_ ? onlineTest_() : IsOnline(); }) {}
+
+CAppCore::~CAppCore() {
+    // Stop the threads before the store they use goes away.
+    scheduler_.SetScheduler(false);
+    Runner.SetExiting();
+    Runner.Wait();
+}
 
 StartupResult CAppCore::Start(const StartupOptions& options) {
     if (instanceLock_.TryAcquire() == SingleInstanceLock::Result::HeldElsewhere) {
@@ -23,6 +38,7 @@ StartupResult CAppCore::Start(const StartupOptions& options) {
     SetCurrentLanguage(std::move(language.Language));
 
     Version = kVersion;
+    onlineTest_ = options.OnlineTest;
 
     LoadConfig(Store, ConfigPath());
     if (Store.GroupCount() < 1) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "app/single_instance.h"
+#include "fetch/feed_downloader.h"
+#include "fetch/scheduler.h"
+#include "fetch/update_run.h"
 #include "model/subscription_model.h"
 
 namespace kestrova {
@@ -15,6 +19,7 @@ struct StartupOptions {
     std::optional<std::string> DataDirectory;   // --data-dir
     std::string SavedLanguagePath;              // the user's saved language choice, if any
     std::optional<std::string> LanguageFolder;  // overrides languages/ beside the program
+    std::function<bool()> OnlineTest;  // the scheduler's online test; empty: the network interfaces
 };
 
 enum class StartupResult {
@@ -23,11 +28,19 @@ enum class StartupResult {
 };
 
 // The parts of the application that need no window: the single-instance lock, the data
-// directory, the language, the version and the loaded configuration. The desktop program
-// and the command-line tool both start through it.
+// directory, the language, the version, the loaded configuration, the feed downloader, the
+// update runs and the scheduler. The desktop program and the command-line tool both start
+// through it.
 class CAppCore {
   public:
+    CAppCore();
+    ~CAppCore();
+
     StartupResult Start(const StartupOptions& options);
+
+    // Scheduled updates on or off (the Schedule setting is not changed).
+    void SetScheduler(bool on) { scheduler_.SetScheduler(on); }
+    bool SchedulerRunning() const { return scheduler_.Running(); }
 
     std::string ConfigPath() const;
     bool SaveConfiguration() const;
@@ -39,9 +52,13 @@ class CAppCore {
     std::string Version;
     std::atomic<FeedPosition> BusyFeed{FeedPosition{}};
     std::atomic<FeedPosition> DownloadingFeed{FeedPosition{}};
+    CRSSFeedDownloader Downloader;
+    UpdateRunner Runner;
 
   private:
     SingleInstanceLock instanceLock_;
+    std::function<bool()> onlineTest_;
+    Scheduler scheduler_;
 };
 
 }  // namespace kestrova

@@ -154,6 +154,16 @@ void CConfig::DeleteGroup(std::int32_t group, const std::string& programDirector
     }
 }
 
+void CConfig::RenameGroup(std::int32_t group, std::string name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    GroupLocked(group).Name = std::move(name);
+}
+
+void CConfig::RenameFeed(std::int32_t group, std::size_t feed, std::string desc) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    GroupLocked(group).Feed(feed).Desc = std::move(desc);
+}
+
 std::optional<std::uint32_t> CConfig::NewFeedId(std::int32_t group) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return DrawFreeFeedId(GroupLocked(group).Ids(), FeedIdSeedFromClock());

@@ -129,6 +129,10 @@ class CConfig {
     // Marks the group deleted and deletes the article store files of its feeds.
     void DeleteGroup(std::int32_t group, const std::string& programDirectory);
 
+    // Renames only the entries; moving the article store files is the caller's business.
+    void RenameGroup(std::int32_t group, std::string name);
+    void RenameFeed(std::int32_t group, std::size_t feed, std::string desc);
+
     // A random ID not yet used in the group (see DrawFreeFeedId).
     std::optional<std::uint32_t> NewFeedId(std::int32_t group) const;
 

@@ -1,84 +1,63 @@
 #include "app/cli/cli_commands.h"
 
-#include <functional>
-#include <map>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "app/app_core.h"
-#include "model/text_utils.h"
+#include "app/cli/cli_command.h"
 
 namespace kestrova {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: kestrova-cli [--data-dir DIR] COMMAND\n"
-    "\n"
-    "commands:\n"
-    "  list      print each group and its feeds (name, unread, ID, address)\n"
-    "  settings  print the settings of the configuration file\n"
-    "  resave    load the configuration and write it back\n";
-
-void PrintList(const CConfig& store, std::ostream& out) {
-    for (std::int32_t g = 0; g < store.GroupCount(); ++g) {
-        const CRSSConfig& group = store.Group(g);
-        if (group.Deleted) {
-            continue;
+const std::vector<CliCommand>& Commands() {
+    static const std::vector<CliCommand> commands = [] {
+        std::vector<CliCommand> all = StoreCommands();
+        for (CliCommand& command : FeedCommands()) {
+            all.push_back(std::move(command));
         }
-        out << group.Name << '\n';
-        for (const Subscription& feed : group.Feeds()) {
-            out << "  " << feed.Desc << '\t' << feed.Unread << '\t' << feed.ID << '\t' << feed.Link
-                << '\n';
-        }
-    }
-}
-
-void PrintColor(std::ostream& out, const char* name, std::uint32_t color) {
-    out << name << "R=" << RedOf(color) << '\n'
-        << name << "G=" << GreenOf(color) << '\n'
-        << name << "B=" << BlueOf(color) << '\n';
-}
-
-void PrintSettings(const CConfig& store, std::ostream& out) {
-    out << "Schedule=" << BoolText(store.Schedule) << '\n'
-        << "ScheduleMinutes=" << store.ScheduleMinutes << '\n'
-        << "TimeOut=" << store.TimeOut << '\n'
-        << "ShowPopUps=" << BoolText(store.ShowPopUps) << '\n'
-        << "ShowMinimze=" << BoolText(store.ShowMinimze) << '\n'
-        << "AutoStart=" << BoolText(store.AutoStart) << '\n';
-    PrintColor(out, "ColorBackground", store.ColorBackground);
-    PrintColor(out, "ColorEffect", store.ColorEffect);
-    out << "RootExpanded=" << BoolText(store.RootExpanded) << '\n'
-        << "RightViewY=" << store.RightViewY << '\n';
-}
-
-using Command = std::function<int(CAppCore&, std::ostream&, std::ostream&)>;
-
-const std::map<std::string, Command>& Commands() {
-    static const std::map<std::string, Command> commands = {
-        {"list",
-         [](CAppCore& app, std::ostream& out, std::ostream&) {
-             PrintList(app.Store, out);
-             return kExitOk;
-         }},
-        {"settings",
-         [](CAppCore& app, std::ostream& out, std::ostream&) {
-             PrintSettings(app.Store, out);
-             return kExitOk;
-         }},
-        {"resave",
-         [](CAppCore& app, std::ostream&, std::ostream& err) {
-             if (!app.SaveConfiguration()) {
-                 err << "kestrova-cli: cannot write " << app.ConfigPath() << '\n';
-                 return kExitFailure;
-             }
-             return kExitOk;
-         }},
-    };
+        return all;
+    }();
     return commands;
 }
 
+std::string Usage() {
+    std::ostringstream usage;
+    usage << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGUMENTS]\n\ncommands:\n";
+    for (const CliCommand& command : Commands()) {
+        std::string synopsis = std::string(command.Name) + " " + command.Arguments;
+        synopsis.resize(std::max<std::size_t>(synopsis.size(), 34), ' ');
+        usage << "  " << synopsis << command.Description << '\n';
+    }
+    return usage.str();
+}
+
 }  // namespace
+
+std::string EscapeField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::optional<std::string> dataDirectory;
@@ -86,7 +65,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
-            out << kUsage;
+            out << Usage();
             return kExitOk;
         }
         if (argument == "--data-dir") {
@@ -98,20 +77,31 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
             continue;
         }
         if (dataDirectory->empty()) {
-            err << "kestrova-cli: --data-dir needs a directory\n" << kUsage;
+            err << "kestrova-cli: --data-dir needs a directory\n" << Usage();
             return kExitUsage;
         }
     }
     if (rest.empty()) {
-        err << kUsage;
+        err << Usage();
         return kExitUsage;
     }
-    const auto command = Commands().find(rest.front());
-    if (command == Commands().end() || rest.size() != 1) {
-        err << "kestrova-cli: unknown command line\n" << kUsage;
+    const CliCommand* command = nullptr;
+    for (const CliCommand& candidate : Commands()) {
+        if (rest.front() == candidate.Name) {
+            command = &candidate;
+        }
+    }
+    const std::vector<std::string> commandArguments(rest.begin() + 1, rest.end());
+    if (command == nullptr || commandArguments.size() < command->MinArguments ||
+        commandArguments.size() > command->MaxArguments) {
+        err << "kestrova-cli: unknown command line\n" << Usage();
         return kExitUsage;
     }
 
+    CliContext context{commandArguments, out, err, nullptr};
+    if (!command->UsesDataDirectory) {
+        return command->Run(context);
+    }
     CAppCore app;
     StartupOptions options;
     options.DataDirectory = dataDirectory;
@@ -120,7 +110,8 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
                "change the same files.\n";
         return kExitAlreadyRunning;
     }
-    return command->second(app, out, err);
+    context.App = &app;
+    return command->Run(context);
 }
 
 }  // namespace kestrova
