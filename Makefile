@@ -26,7 +26,7 @@ test: build
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZER=address
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L unit
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
 
 # The concurrency tests under ThreadSanitizer.
 test-tsan: deps
@@ -36,6 +36,7 @@ test-tsan: deps
 
 bench: build
 	$(BUILD)/bench/store_bench
+	$(BUILD)/bench/update_run_bench
 
 format:
 	find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i

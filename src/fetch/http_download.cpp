@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -132,6 +133,7 @@ DownloadResult Perform(const std::string& url, const DownloadOptions& options, B
     // that the deadline would still allow.
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(seconds) * 1000L + 5000L);
     if (!options.UserAgent.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, options.UserAgent.c_str());
     }
 
     const CURLcode code = curl_easy_perform(curl);
