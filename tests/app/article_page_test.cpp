@@ -7,22 +7,12 @@
 
 #include "lang/language_file.h"
 #include "lang/load_text.h"
+#include "support/test_support.h"
 
 namespace kestrova {
 namespace {
 
-// A language whose text section (the eleventh) holds `texts`.
-std::shared_ptr<LanguageFile> LanguageWithTexts(const std::string& texts) {
-    std::string content =
-        "language=Test\nlanguagelocal=Test\nlanguageid=0409\n\n; 5\n; 6\n; 7\n; 8\n";
-    for (int section = 0; section < 10; ++section) {
-        content += "[kestrova::s" + std::to_string(section) + "]\n";
-    }
-    content += "[kestrova::texts]\n" + texts;
-    auto language = std::make_shared<LanguageFile>();
-    language->Parse(content, "test.lng");
-    return language;
-}
+using test::LanguageWithTexts;
 
 CRSSFeed FullArticle() {
     CRSSFeed article;

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,35 +19,7 @@ namespace {
 // 2005-06-15 14:30:05 UTC.
 constexpr std::time_t kNow = 1118845805;
 
-struct CorpusDocument {
-    std::string Path;
-    std::string Kind;
-    // Item and entry elements in any namespace and letter case; unknown for ill-formed files.
-    std::optional<std::size_t> Items;
-};
-
-std::vector<CorpusDocument> ReadManifest(const std::string& corpus) {
-    std::vector<CorpusDocument> documents;
-    std::ifstream manifest(corpus + "MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);  // column names
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> columns;
-        std::stringstream row(line);
-        for (std::string column; std::getline(row, column, '\t');) {
-            columns.push_back(column);
-        }
-        if (columns.size() < 4) {
-            continue;
-        }
-        CorpusDocument document{columns[0], columns[2], std::nullopt};
-        if (columns.size() >= 6 && !columns[5].empty()) {
-            document.Items = std::stoul(columns[5]);
-        }
-        documents.push_back(std::move(document));
-    }
-    return documents;
-}
+using test::CorpusDocument;
 
 bool IsFeedKind(const std::string& kind) {
     static const std::set<std::string> kFeedKinds = {"rss20",     "rss091", "rss092",
@@ -68,7 +38,7 @@ TEST(FeedParserCorpus, NeverCollectsMoreThanTheItemsAndMostOfThem) {
     if (corpus.empty()) {
         GTEST_SKIP() << "the shared corpus folder (../shared/corpus) is not there";
     }
-    const std::vector<CorpusDocument> documents = ReadManifest(corpus);
+    const std::vector<CorpusDocument> documents = test::ReadCorpusManifest();
     ASSERT_GT(documents.size(), 1000u);
 
     std::size_t parsedDocuments = 0;

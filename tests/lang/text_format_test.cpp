@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lang/load_text.h"
+#include "support/test_support.h"
 
 namespace kestrova {
 namespace {
@@ -36,16 +37,7 @@ TEST(FormatText, AMismatchingTranslationFallsBackToTheBuiltInText) {
 }
 
 TEST(FormatLoadedText, UsesTheLanguageFileWhenItFits) {
-    auto language = std::make_shared<LanguageFile>();
-    std::string content = "language=English\n\n";
-    for (int i = 0; i < 6; ++i) {
-        content += "; filler\n";
-    }
-    for (int i = 0; i < 10; ++i) {
-        content += "[kestrova::s" + std::to_string(i) + "]\n";
-    }
-    content += "[kestrova::texts]\n14003=%d new articles\n14005=%d %s\n";
-    language->Parse(content, "en.lng");
+    const auto language = test::LanguageWithTexts("14003=%d new articles\n14005=%d %s\n");
     SetCurrentLanguage(language);
     EXPECT_EQ(FormatLoadedText(14003, "%d neue Nachrichten", {5}), "5 new articles");
     EXPECT_EQ(FormatLoadedText(14005, "Der RSS Feed %s hat %d neue Nachrichten.",

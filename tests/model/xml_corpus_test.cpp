@@ -2,9 +2,7 @@
 // and a document is accepted exactly when it is well-formed XML.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "model/xml_document.h"
 #include "support/test_support.h"
@@ -12,35 +10,14 @@
 namespace kestrova {
 namespace {
 
-struct CorpusDocument {
-    std::string Path;
-    bool WellFormed;
-};
-
-std::vector<CorpusDocument> ReadManifest(const std::string& corpus) {
-    std::vector<CorpusDocument> documents;
-    std::ifstream manifest(corpus + "MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);  // column names
-    while (std::getline(manifest, line)) {
-        std::vector<std::string> columns;
-        std::stringstream row(line);
-        for (std::string column; std::getline(row, column, '\t');) {
-            columns.push_back(column);
-        }
-        if (columns.size() >= 4) {
-            documents.push_back({columns[0], columns[3] == "yes"});
-        }
-    }
-    return documents;
-}
+using test::CorpusDocument;
 
 TEST(XmlCorpus, AcceptsExactlyTheWellFormedDocuments) {
     const std::string corpus = test::CorpusDirectory();
     if (corpus.empty()) {
         GTEST_SKIP() << "the shared corpus folder (../shared/corpus) is not there";
     }
-    const std::vector<CorpusDocument> documents = ReadManifest(corpus);
+    const std::vector<CorpusDocument> documents = test::ReadCorpusManifest();
     ASSERT_GT(documents.size(), 1000u);
     std::size_t accepted = 0;
     for (const CorpusDocument& document : documents) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,41 @@ std::string DataFile(const std::string& name) {
 std::string CorpusDirectory() {
     const std::string directory = KESTROVA_CORPUS_DIR;
     return std::filesystem::is_directory(directory) ? directory : "";
+}
+
+std::vector<CorpusDocument> ReadCorpusManifest() {
+    std::vector<CorpusDocument> documents;
+    std::ifstream manifest(CorpusDirectory() + "MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);  // column names
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> columns;
+        std::stringstream row(line);
+        for (std::string column; std::getline(row, column, '\t');) {
+            columns.push_back(column);
+        }
+        if (columns.size() < 4) {
+            continue;
+        }
+        CorpusDocument document{columns[0], columns[2], columns[3] == "yes", std::nullopt};
+        if (columns.size() >= 6 && !columns[5].empty()) {
+            document.Items = std::stoul(columns[5]);
+        }
+        documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+std::shared_ptr<LanguageFile> LanguageWithTexts(const std::string& texts) {
+    std::string content =
+        "language=Test\nlanguagelocal=Test\nlanguageid=0409\n\n; 5\n; 6\n; 7\n; 8\n";
+    for (int section = 0; section < 10; ++section) {
+        content += "[kestrova::s" + std::to_string(section) + "]\n";
+    }
+    content += "[kestrova::texts]\n" + texts;
+    auto language = std::make_shared<LanguageFile>();
+    language->Parse(content, "test.lng");
+    return language;
 }
 
 }  // namespace kestrova::test

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "lang/language_file.h"
 
 // RAII helpers that keep tests from sharing or leaking state.
 namespace kestrova::test {
@@ -43,5 +47,18 @@ std::string DataFile(const std::string& name);
 
 // The shared corpus of real-world feed documents, or "" when it is not there.
 std::string CorpusDirectory();
+
+// One row of the corpus's MANIFEST.tsv.
+struct CorpusDocument {
+    std::string Path;  // relative to CorpusDirectory()
+    std::string Kind;  // rss091, rss20, atom10, opml, other, ...
+    bool WellFormed = false;
+    // Item and entry elements in any namespace and letter case; unknown for ill-formed files.
+    std::optional<std::size_t> Items;
+};
+std::vector<CorpusDocument> ReadCorpusManifest();
+
+// A language whose text section (the eleventh) holds `texts`, lines of "id=text".
+std::shared_ptr<LanguageFile> LanguageWithTexts(const std::string& texts);
 
 }  // namespace kestrova::test
