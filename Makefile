@@ -24,13 +24,13 @@ test: build
 
 # The core tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZER=address
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=address
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
 
 # The concurrency tests under ThreadSanitizer.
 test-tsan: deps
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESTROVA_SANITIZER=thread
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=thread
 	cmake --build build-tsan -j $(JOBS) --target fetch_concurrency_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L concurrency
 

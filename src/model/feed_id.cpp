@@ -1,5 +1,6 @@
 #include "model/feed_id.h"
 
+#include <bitset>
 #include <chrono>
 
 namespace kestrova {
@@ -40,15 +41,13 @@ std::uint32_t FeedIdSeedFromClock() {
 
 std::optional<std::uint32_t> DrawFreeFeedId(const std::vector<std::uint32_t>& taken,
                                             std::uint32_t seed) {
-    std::vector<bool> used(kFeedIdCount, false);
-    std::uint32_t usedCount = 0;
+    std::bitset<kFeedIdCount> used;
     for (const std::uint32_t id : taken) {
-        if (id < kFeedIdCount && !used[id]) {
-            used[id] = true;
-            ++usedCount;
+        if (id < kFeedIdCount) {
+            used.set(id);
         }
     }
-    if (usedCount == kFeedIdCount) {
+    if (used.all()) {
         return std::nullopt;
     }
     FeedIdRandom::Seed(seed);
