@@ -23,47 +23,46 @@ std::string ArticleStorePath(const std::string& programDirectory, const std::str
 void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles) {
     articles.clear();
     try {
-        XmlDocument document;
-        if (!document.LoadFile(path)) {
-            return;
-        }
-        const std::vector<XmlNode> nodes = document.Node().SelectNodes("Kestrova/FeedList");
-        articles.reserve(nodes.size());
+        // Streamed, not loaded as a tree: a store of tens of thousands of articles must open
+        // at once. Nothing is kept from a file that turns out not to be well-formed.
+        ArticleList read;
         const bool activeWhenAbsent = mode == ArticleFileMode::Update;
-        for (const XmlNode& node : nodes) {
-            const std::vector<XmlAttribute> attributes = node.Attributes();
-            if (attributes.empty()) {
-                continue;
-            }
-            CRSSFeed article;
-            article.Active = activeWhenAbsent;
-            article.Readed = false;
-            for (const XmlAttribute& attribute : attributes) {
-                const std::string& name = attribute.Name;
-                if (name == "Autor") {
-                    article.Autor = attribute.Value;
-                } else if (name == "Title") {
-                    article.Title = attribute.Value;
-                } else if (name == "Date") {
-                    article.Date = attribute.Value;
-                } else if (name == "Description") {
-                    article.Description = attribute.Value;
-                } else if (name == "Link") {
-                    article.Link = attribute.Value;
-                } else if (name == "Image") {
-                    article.Image = attribute.Value;
-                } else if (name == "PullTime") {
-                    article.PullTime = attribute.Value;
-                } else if (name == "Readed") {
-                    article.Readed = ParseBool(attribute.Value);
-                } else if (name == "Active") {
-                    article.Active = ParseBool(attribute.Value);
+        const bool wellFormed = ReadChildElements(
+            path, "Kestrova", "FeedList", [&](std::vector<XmlAttribute>& attributes) {
+                if (attributes.empty()) {
+                    return;
                 }
-            }
-            articles.push_back(std::move(article));
+                CRSSFeed& article = read.emplace_back();
+                article.Active = activeWhenAbsent;
+                article.Readed = false;
+                for (XmlAttribute& attribute : attributes) {
+                    const std::string& name = attribute.Name;
+                    if (name == "Autor") {
+                        article.Autor = std::move(attribute.Value);
+                    } else if (name == "Title") {
+                        article.Title = std::move(attribute.Value);
+                    } else if (name == "Date") {
+                        article.Date = std::move(attribute.Value);
+                    } else if (name == "Description") {
+                        article.Description = std::move(attribute.Value);
+                    } else if (name == "Link") {
+                        article.Link = std::move(attribute.Value);
+                    } else if (name == "Image") {
+                        article.Image = std::move(attribute.Value);
+                    } else if (name == "PullTime") {
+                        article.PullTime = std::move(attribute.Value);
+                    } else if (name == "Readed") {
+                        article.Readed = ParseBool(attribute.Value);
+                    } else if (name == "Active") {
+                        article.Active = ParseBool(attribute.Value);
+                    }
+                }
+            });
+        if (wellFormed) {
+            articles = std::move(read);
         }
     } catch (const std::exception&) {
-        // Keep what was read.
+        // A failed load reads as an empty list.
     }
 }
 

@@ -6,8 +6,10 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -34,6 +36,18 @@ xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPt
 // Parse problems are reported through results, never printed.
 void IgnoreGenericError(void*, const char*, ...) {}
 void IgnoreStructuredError(void*, xmlErrorPtr) {}
+
+// NOENT substitutes internal entities in place; external ones get nothing (see the entity
+// loader). No DTD is loaded, no network used, and the default expansion limits stay on (no
+// XML_PARSE_HUGE).
+constexpr int kParseOptions =
+    XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// libxml2 keeps its error handlers per thread, so they are set on the parsing thread.
+void SilenceErrors() {
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+}
 
 void InitialiseLibxml() {
     static std::once_flag once;
@@ -73,6 +87,20 @@ struct MemoryReader {
         return static_cast<int>(count);
     }
 };
+
+int ReadFromFile(void* context, char* buffer, int length) {
+    std::FILE* file = static_cast<std::FILE*>(context);
+    const std::size_t count = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+    return count == 0 && std::ferror(file) ? -1 : static_cast<int>(count);
+}
+
+int CloseFile(void* context) {
+    return std::fclose(static_cast<std::FILE*>(context));
+}
+
+std::string ReaderText(const xmlChar* text) {
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
 
 bool IsXmlBlank(const xmlChar* text) {
     if (text == nullptr) {
@@ -299,18 +327,13 @@ bool XmlDocument::LoadFile(const std::string& path) {
 
 bool XmlDocument::LoadMemory(std::string_view data) {
     Release();
-    // libxml2 keeps its error handlers per thread, so they are set for the parsing thread.
-    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
-    xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+    SilenceErrors();
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) {
         return false;
     }
     context->sax->getEntity = GetEntityWithHtmlFallback;
-    // NOENT substitutes internal entities in place; external ones get nothing (see the
-    // entity loader). No DTD is loaded, no network used, and the default expansion limits
-    // stay on (no XML_PARSE_HUGE).
-    const int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const int options = kParseOptions;
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load.
     MemoryReader reader{data};
@@ -335,6 +358,45 @@ XmlNode XmlDocument::Node() const {
 
 XmlNode XmlDocument::RootElement() const {
     return XmlNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
+}
+
+bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
+                       const std::function<void(std::vector<XmlAttribute>&)>& visit) {
+    InitialiseLibxml();
+    SilenceErrors();
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) {
+        return false;
+    }
+    // The reader closes the file, also when it cannot be created.
+    xmlTextReaderPtr reader =
+        xmlReaderForIO(ReadFromFile, CloseFile, file, nullptr, nullptr, kParseOptions);
+    if (reader == nullptr) {
+        return false;
+    }
+    bool rootMatches = false;
+    std::vector<XmlAttribute> attributes;
+    int status;
+    while ((status = xmlTextReaderRead(reader)) == 1) {
+        if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT) {
+            continue;
+        }
+        const int depth = xmlTextReaderDepth(reader);
+        const std::string name = ReaderText(xmlTextReaderConstName(reader));
+        if (depth == 0) {
+            rootMatches = name == root;
+        } else if (depth == 1 && rootMatches && name == child) {
+            attributes.clear();
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1) {
+                attributes.push_back({ReaderText(xmlTextReaderConstName(reader)),
+                                      ReaderText(xmlTextReaderConstValue(reader))});
+            }
+            xmlTextReaderMoveToElement(reader);
+            visit(attributes);
+        }
+    }
+    xmlFreeTextReader(reader);
+    return status == 0;
 }
 
 }  // namespace kestrova

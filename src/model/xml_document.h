@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,5 +97,12 @@ class XmlDocument {
 
     _xmlDoc* doc_ = nullptr;
 };
+
+// Reads a file front to back without building a tree and hands over the attributes of every
+// `child` element directly under a root element named `root`, in document order. For large
+// files of flat records, such as an article store. Returns false when the file cannot be read
+// or is not well-formed; `visit` may have been called for the elements before the fault.
+bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
+                       const std::function<void(std::vector<XmlAttribute>&)>& visit);
 
 }  // namespace kestrova

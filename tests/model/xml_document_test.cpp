@@ -159,5 +159,34 @@ TEST(XmlDocument, EntityExpansionCannotBlowUpMemory) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+TEST(ReadChildElements, StreamsOnlyTheDirectChildrenOfTheNamedRoot) {
+    TempDir dir;
+    WriteTextFile(dir.File("store.config"),
+                  "<Kestrova><FeedList Title='a' Readed='true'/><Other Title='x'/>"
+                  "<Nested><FeedList Title='deep'/></Nested><FeedList Title='b&amp;&#10;c'/>"
+                  "</Kestrova>");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(ReadChildElements(dir.File("store.config"), "Kestrova", "FeedList",
+                                  [&](std::vector<XmlAttribute>& attributes) {
+                                      for (const XmlAttribute& attribute : attributes) {
+                                          seen.push_back(attribute.Name + "=" + attribute.Value);
+                                      }
+                                  }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Title=a", "Readed=true", "Title=b&\nc"}));
+
+    int calls = 0;
+    EXPECT_TRUE(ReadChildElements(dir.File("store.config"), "Other", "FeedList",
+                                  [&](std::vector<XmlAttribute>&) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(ReadChildElements, FailsForMissingOrBrokenFiles) {
+    TempDir dir;
+    WriteTextFile(dir.File("broken.config"), "<Kestrova><FeedList Title='a'/>");
+    const auto ignore = [](std::vector<XmlAttribute>&) {};
+    EXPECT_FALSE(ReadChildElements(dir.File("broken.config"), "Kestrova", "FeedList", ignore));
+    EXPECT_FALSE(ReadChildElements(dir.File("missing.config"), "Kestrova", "FeedList", ignore));
+}
+
 }  // namespace
 }  // namespace kestrova
