@@ -25,7 +25,7 @@ test: build
 # The core tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=address
-	cmake --build build-asan -j $(JOBS)
+	cmake --build build-asan -j $(JOBS) --target core_tests
 	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
 
 # The concurrency tests under ThreadSanitizer.
