@@ -17,7 +17,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/kestrova-cli list
+	$(BUILD)/kestrova
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

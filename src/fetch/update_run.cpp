@@ -104,7 +104,7 @@ void UpdateRunner::Work(UpdateRequest request) {
         // A run that fails as a whole ends like one that finished; the next one starts afresh.
     }
     updateRunning_ = false;
-    observer_->RunFinished(request, singleResult);
+    observer_.load()->RunFinished(request, singleResult);
 }
 
 bool UpdateRunner::RunGroup(std::int32_t group, int& total, int& succeeded, int& added) {
@@ -119,10 +119,10 @@ bool UpdateRunner::RunGroup(std::int32_t group, int& total, int& succeeded, int&
         if (snapshot->GroupDeleted) {
             return true;
         }
-        observer_->ShowProgress(
+        observer_.load()->ShowProgress(
             FitStatusText(LoadText(14001, "Lade Feed :") + " " + snapshot->Feed.Desc));
-        const int result =
-            downloader_.UpdateFeed(group, static_cast<std::int32_t>(feed), false, *observer_);
+        const int result = downloader_.UpdateFeed(group, static_cast<std::int32_t>(feed), false,
+                                                  *observer_.load());
         ++total;
         if (result >= 0) {
             ++succeeded;
@@ -145,8 +145,8 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
         return;
     }
 
-    if (!observer_->InTray()) {
-        observer_->ShowSummary(FormatLoadedText(
+    if (!observer_.load()->InTray()) {
+        observer_.load()->ShowSummary(FormatLoadedText(
             14002, "%d von %d RSS Feeds erfolgreich aktualisiert. Sie haben %d neue Nachrichten.",
             {succeeded, total, added}));
         return;
@@ -154,17 +154,17 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
     if (request.AllGroups && request.QuietWhenNothingNew && added == 0) {
         return;
     }
-    observer_->ShowPopup(FormatLoadedText(14003, "%d neue Nachrichten", {added}), kPopupAppearMs,
-                         kPopupStayMs, kPopupDisappearMs);
+    observer_.load()->ShowPopup(FormatLoadedText(14003, "%d neue Nachrichten", {added}),
+                                kPopupAppearMs, kPopupStayMs, kPopupDisappearMs);
     if (added > 0) {
-        observer_->ShowNewArticlesIcon();
+        observer_.load()->ShowNewArticlesIcon();
     }
 }
 
 void UpdateRunner::RunSingleFeed(const UpdateRequest& request) {
     busyFeed_ = FeedPosition{};
     const int result =
-        downloader_.UpdateFeed(request.GroupIndex, request.FeedIndex, true, *observer_);
+        downloader_.UpdateFeed(request.GroupIndex, request.FeedIndex, true, *observer_.load());
     busyFeed_ = FeedPosition{request.GroupIndex, request.FeedIndex};
     lastSingleResult_ = result;
 }

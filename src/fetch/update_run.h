@@ -74,7 +74,7 @@ class UpdateRunner {
     CConfig& store_;
     CRSSFeedDownloader& downloader_;
     std::atomic<FeedPosition>& busyFeed_;
-    UpdateObserver* observer_;
+    std::atomic<UpdateObserver*> observer_;
 
     std::atomic<bool> updateRunning_{false};
     std::atomic<bool> exiting_{false};

@@ -154,6 +154,11 @@ void CConfig::DeleteGroup(std::int32_t group, const std::string& programDirector
     }
 }
 
+void CConfig::SetUnread(std::int32_t group, std::size_t feed, std::uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    GroupLocked(group).Feed(feed).Unread = count;
+}
+
 void CConfig::RenameGroup(std::int32_t group, std::string name) {
     std::lock_guard<std::mutex> lock(mutex_);
     GroupLocked(group).Name = std::move(name);

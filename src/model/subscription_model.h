@@ -129,6 +129,9 @@ class CConfig {
     // Marks the group deleted and deletes the article store files of its feeds.
     void DeleteGroup(std::int32_t group, const std::string& programDirectory);
 
+    // Sets a feed's unread count, as recounted from its articles.
+    void SetUnread(std::int32_t group, std::size_t feed, std::uint32_t count);
+
     // Renames only the entries; moving the article store files is the caller's business.
     void RenameGroup(std::int32_t group, std::string name);
     void RenameFeed(std::int32_t group, std::size_t feed, std::string desc);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kestrova {
+
+class CAppCore;
+struct UpdateRequest;
+
+// The left-hand pane: the root, the groups and their feeds with unread counts. Selecting an
+// item decides what the right-hand side shows; the pane also carries the commands on groups
+// and feeds.
+class CDlgLeftTree : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit CDlgLeftTree(CAppCore& core, QWidget* parent = nullptr);
+
+    // Rebuilds every item from the store and selects what was selected before, if it is
+    // still there, else the root.
+    void RebuildTree();
+
+    // (group, feed) of the selection: (-1, -1) for none or the root, (g, -1) for a group.
+    void GetSelectedFeed(std::int32_t& group, std::int32_t& feed) const;
+
+    void ShowSelection(bool force);
+    void SaveShownArticles();
+    void DeleteSelection();
+    void UpdateSelection();
+    void UpdateSelectedFeed();
+    // Recomputes the text of one feed's item from the store.
+    void RefreshFeedText(std::int32_t group, std::uint32_t feedId);
+    void StoreExpandState();
+    // Selects the root (the state every hide to the tray leaves behind).
+    void SelectRoot();
+
+    // A single-feed run has ended; shows its result.
+    void SingleFeedUpdateFinished(const UpdateRequest& request, int result);
+
+    bool HasGroups() const;
+    bool RootSelected() const;
+    bool GroupOrFeedSelected() const;
+
+    // Set by the article list when read marks or deletions change the shown articles.
+    bool ArticlesModified = false;
+
+    QTreeWidget* Tree() const { return tree_; }
+
+  signals:
+    // The right-hand side should show the welcome page.
+    void RootShown();
+    // The right-hand side should show the store's articles (empty for a group).
+    void ArticlesShown();
+    // The window title should read "Kestrova - text".
+    void TitleChanged(const QString& text);
+    // A status text for the main window.
+    void StatusText(const QString& text);
+    // The selection changed; command states may change with it.
+    void SelectionChanged();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void FeedOf(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& feed) const;
+    void SaveArticlesOf(const QTreeWidgetItem* item);
+    void StartRun(const UpdateRequest& request);
+    void ShowBusyMessage();
+    QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
+    QString FeedText(const std::string& desc, std::uint32_t unread) const;
+
+    CAppCore& core_;
+    QTreeWidget* tree_;
+    QTreeWidgetItem* rootItem_ = nullptr;
+    QTreeWidgetItem* shownItem_ = nullptr;
+    bool rebuilding_ = false;
+    bool waitingForSingleFeed_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,464 @@
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/app_core.h"
+#include "app/maker_site.h"
+#include "app/welcome_page.h"
+#include "desktop/system_tray.h"
+#include "desktop/tray_icons.h"
+#include "fetch/feed_downloader.h"
+#include "model/file_utils.h"
+#include "opml/opml_import.h"
+#include "ui/command_ids.h"
+#include "ui/feed_tree.h"
+#include "ui/gui_update_observer.h"
+#include "ui/qt_text.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int kArticlePane = 20;
+constexpr int kFirstSettingsPane = 21;
+constexpr int kLastSettingsPane = 23;
+
+// Display texts of the commands: (command, text id, German default).
+struct CommandText {
+    int Command;
+    long TextId;
+    const char* Fallback;
+};
+
+constexpr CommandText kCommandTexts[] = {
+    {command::NewFeed, 24006, "Neuer Feed"},
+    {command::NewGroup, 24007, "Neue Gruppe"},
+    {command::Properties, 24001, "Eigenschaften"},
+    {command::Delete, 24002, "Löschen"},
+    {command::Update, 24003, "Aktualisieren"},
+    {command::OpmlImport, 24008, "OPML Import"},
+    {command::Exit, 24009, "Beenden"},
+    {command::ToggleStatusBar, 24014, "Statusleiste"},
+    {command::ToggleNavigation, 24015, "Navigationsfenster"},
+    {command::ToggleToolBar, 24016, "ToolBarleiste"},
+    {command::BrowserBack, 20001, "Zurück"},
+    {command::BrowserForward, 20002, "Vorwärts"},
+    {command::BrowserStop, 20003, "Abbrechen"},
+    {command::BrowserRefresh, 20004, "Aktualisieren"},
+    {command::BrowserHome, 20005, "Startseite"},
+    {command::BrowserSearch, 20006, "Suchen"},
+    {command::BrowserPrint, 20007, "Drucken"},
+    {command::BrowserExternal, 20008, "Im externen Browser öffnen"},
+    {command::Help, 24010, "Online Hilfe"},
+    {command::Support, 24011, "Support"},
+    {command::CheckUpdates, 24012, "Updates suchen"},
+    {command::About, 24013, "Info über Kestrova"},
+};
+
+// Icons from the desktop's theme, with the program's own picture where the theme has none.
+QIcon ThemeIcon(const char* name) {
+    return QIcon::fromTheme(name, ProgramIcon());
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
+    : QMainWindow(parent), core_(core), observer_(std::make_unique<GuiUpdateObserver>(this)) {
+    setObjectName("MainFrame");
+    setWindowTitle(Text(11001, "Kestrova"));
+    setWindowIcon(ProgramIcon());
+    BuildMenus();
+    BuildPanes();
+    BuildToolBar();
+    BuildTray();
+    statusBar()->setObjectName("StatusBar");
+    UpdateToolbarTexts();
+    UpdateCommandStates();
+    core_.Runner.SetObserver(observer_.get());
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
+}
+
+CMainFrame::~CMainFrame() {
+    // The worker may still report; it must never reach a window that is gone.
+    core_.Runner.SetExiting();
+    core_.Runner.Wait();
+    core_.Runner.SetObserver(nullptr);
+}
+
+QAction* CMainFrame::AddAction(int commandId) {
+    auto* action = new QAction(this);
+    action->setData(commandId);
+    action->setStatusTip(Text(commandId, ""));
+    actions_.insert(commandId, action);
+    return action;
+}
+
+void CMainFrame::BuildMenus() {
+    for (const CommandText& text : kCommandTexts) {
+        AddAction(text.Command);
+    }
+    AddAction(command::ShowHide);
+    AddAction(command::ToggleScheduler);
+
+    Action(command::NewFeed)->setIcon(ThemeIcon("document-new"));
+    Action(command::NewGroup)->setIcon(ThemeIcon("folder-new"));
+    Action(command::Properties)->setIcon(ThemeIcon("document-properties"));
+    Action(command::Delete)->setIcon(ThemeIcon("edit-delete"));
+    Action(command::Update)->setIcon(ThemeIcon("view-refresh"));
+    Action(command::OpmlImport)->setIcon(ThemeIcon("document-open"));
+    Action(command::Exit)->setIcon(ThemeIcon("application-exit"));
+    Action(command::Help)->setIcon(ThemeIcon("help-contents"));
+    Action(command::Support)->setIcon(ThemeIcon("help-faq"));
+    Action(command::CheckUpdates)->setIcon(ThemeIcon("system-software-update"));
+    Action(command::About)->setIcon(ThemeIcon("help-about"));
+    for (const int checkable :
+         {command::ToggleStatusBar, command::ToggleNavigation, command::ToggleToolBar}) {
+        Action(checkable)->setCheckable(true);
+        Action(checkable)->setChecked(true);
+    }
+
+    // The top-level captions have no text identifier: they stay as they are.
+    QMenu* file = menuBar()->addMenu("&Datei");
+    file->addActions({Action(command::NewFeed), Action(command::NewGroup)});
+    file->addSeparator();
+    file->addActions({Action(command::Properties), Action(command::Delete)});
+    file->addSeparator();
+    file->addActions({Action(command::Update), Action(command::OpmlImport)});
+    file->addSeparator();
+    file->addAction(Action(command::Exit));
+    QMenu* view = menuBar()->addMenu("&Ansicht");
+    view->addActions({Action(command::ToggleStatusBar), Action(command::ToggleNavigation),
+                      Action(command::ToggleToolBar)});
+    QMenu* browser = menuBar()->addMenu("&Browser");
+    browser->addActions({Action(command::BrowserBack), Action(command::BrowserForward),
+                         Action(command::BrowserStop), Action(command::BrowserRefresh),
+                         Action(command::BrowserHome), Action(command::BrowserSearch),
+                         Action(command::BrowserPrint)});
+    browser->addSeparator();
+    browser->addAction(Action(command::BrowserExternal));
+    QMenu* help = menuBar()->addMenu("&Hilfe");
+    help->addActions(
+        {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
+    help->addSeparator();
+    help->addAction(Action(command::About));
+    for (QMenu* menu : {file, view, browser, help}) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
+
+    connect(Action(command::Exit), &QAction::triggered, this, &CMainFrame::Exit);
+    connect(Action(command::Update), &QAction::triggered, this, [this] {
+        if (InTray()) {
+            UpdateAllFeeds();
+        } else {
+            feedTree_->UpdateSelection();
+        }
+    });
+    connect(Action(command::Delete), &QAction::triggered, this,
+            [this] { feedTree_->DeleteSelection(); });
+    connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
+    connect(Action(command::ShowHide), &QAction::triggered, this, [this] {
+        if (InTray()) {
+            ShowFromTray();
+        } else {
+            HideToTray();
+        }
+    });
+    connect(Action(command::ToggleScheduler), &QAction::triggered, this,
+            [this] { core_.SetScheduler(!core_.SchedulerRunning()); });
+    connect(Action(command::ToggleStatusBar), &QAction::toggled, statusBar(), &QWidget::setVisible);
+}
+
+void CMainFrame::BuildPanes() {
+    navigationPane_ = new QDockWidget(this);
+    navigationPane_->setObjectName("NavigationPane");
+    navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));
+    navigationSheet_ = new QTabWidget(navigationPane_);
+    navigationSheet_->setObjectName("NavigationSheet");
+    feedTree_ = new CDlgLeftTree(core_, navigationSheet_);
+    navigationSheet_->addTab(feedTree_, Text(25001, "RSS Feeds"));
+    // The settings list and pages come with their own pages; until then the tab is a frame.
+    navigationSheet_->addTab(new QWidget(navigationSheet_), Text(25002, "Einstellungen"));
+    navigationPane_->setWidget(navigationSheet_);
+    navigationPane_->resize(277, 200);
+    addDockWidget(Qt::LeftDockWidgetArea, navigationPane_);
+    connect(navigationSheet_, &QTabWidget::currentChanged, this, &CMainFrame::OnTabChanged);
+    connect(Action(command::ToggleNavigation), &QAction::toggled, navigationPane_,
+            &QWidget::setVisible);
+    connect(navigationPane_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!isHidden()) {
+            Action(command::ToggleNavigation)->setChecked(visible);
+        }
+    });
+
+    clientArea_ = new QStackedWidget(this);
+    auto* articlePane = new QSplitter(Qt::Vertical, clientArea_);
+    articlePane->setObjectName("ArticlePane");
+    articleList_ = new QListWidget(articlePane);
+    articleView_ = new QTextBrowser(articlePane);
+    articleView_->setOpenLinks(false);
+    articlePane->setStretchFactor(0, 2);
+    articlePane->setStretchFactor(1, 3);
+    clientArea_->addWidget(articlePane);
+    for (int pane = kFirstSettingsPane; pane <= kLastSettingsPane; ++pane) {
+        clientArea_->addWidget(new QWidget(clientArea_));
+    }
+    setCentralWidget(clientArea_);
+
+    connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
+    connect(feedTree_, &CDlgLeftTree::ArticlesShown, this, &CMainFrame::OnArticlesShown);
+    connect(feedTree_, &CDlgLeftTree::StatusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(feedTree_, &CDlgLeftTree::TitleChanged, this,
+            [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
+    connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
+}
+
+void CMainFrame::BuildToolBar() {
+    toolBar_ = addToolBar("Toolbar");
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->addActions({Action(command::NewFeed), Action(command::NewGroup)});
+    toolBar_->addSeparator();
+    toolBar_->addActions(
+        {Action(command::Properties), Action(command::Update), Action(command::Delete)});
+    toolBar_->addSeparator();
+    toolBar_->addAction(Action(command::OpmlImport));
+    toolBar_->addSeparator();
+    toolBar_->addActions(
+        {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
+    toolBar_->addSeparator();
+    toolBar_->addAction(Action(command::About));
+    connect(Action(command::ToggleToolBar), &QAction::toggled, toolBar_, &QWidget::setVisible);
+}
+
+void CMainFrame::BuildTray() {
+    if (!CSystemTray::Available()) {
+        return;  // without a tray, minimising and closing behave as usual (see closeEvent)
+    }
+    tray_ = new CSystemTray(this);
+    tray_->SetMenuActions(Action(command::ShowHide), Action(command::Update),
+                          Action(command::ToggleScheduler), Action(command::Exit));
+    connect(tray_, &CSystemTray::MenuAboutToShow, this, &CMainFrame::UpdateCommandStates);
+    connect(tray_, &CSystemTray::DefaultActionRequested, Action(command::ShowHide),
+            &QAction::trigger);
+}
+
+void CMainFrame::UpdateToolbarTexts() {
+    for (const int id : {command::NewFeed, command::NewGroup, command::Properties, command::Update,
+                         command::Delete, command::OpmlImport, command::Help, command::Support,
+                         command::CheckUpdates, command::About}) {
+        Action(id)->setToolTip(ToQString(LoadText(id)));
+    }
+}
+
+void CMainFrame::UpdateCommandStates() {
+    for (const CommandText& text : kCommandTexts) {
+        Action(text.Command)->setText(Text(text.TextId, text.Fallback));
+    }
+    Action(command::ShowHide)
+        ->setText(InTray() ? Text(16002, "Maximieren") : Text(16001, "Minimieren"));
+    Action(command::ToggleScheduler)
+        ->setText(core_.SchedulerRunning() ? Text(16003, "Zeitplaner beenden")
+                                           : Text(16004, "Zeitplaner starten"));
+
+    const bool tab = feedTabActive_;
+    for (const CommandText& text : kCommandTexts) {
+        Action(text.Command)->setEnabled(tab);
+    }
+    Action(command::NewFeed)->setEnabled(tab && feedTree_->HasGroups());
+    Action(command::Properties)->setEnabled(tab && !feedTree_->RootSelected());
+    Action(command::Delete)->setEnabled(tab && feedTree_->GroupOrFeedSelected());
+    for (const int always :
+         {command::Exit, command::About, command::ToggleStatusBar, command::ToggleNavigation,
+          command::ToggleToolBar, command::ShowHide, command::ToggleScheduler}) {
+        Action(always)->setEnabled(true);
+    }
+    // Pages that arrive with later parts of the window are not offered before they exist.
+    for (const int pending : {command::NewFeed, command::NewGroup, command::Properties,
+                              command::BrowserBack, command::BrowserForward, command::BrowserStop,
+                              command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
+                              command::BrowserPrint, command::BrowserExternal, command::Help,
+                              command::Support, command::CheckUpdates, command::About}) {
+        Action(pending)->setEnabled(false);
+    }
+}
+
+void CMainFrame::OnTabChanged(int tab) {
+    if (tab == 0) {
+        if (windowShown_) {
+            SwitchRightPane(kArticlePane);
+        }
+        feedTabActive_ = true;
+    } else {
+        feedTabActive_ = false;
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::SwitchRightPane(int pane) {
+    if (pane < kArticlePane || pane > kLastSettingsPane || pane == currentPaneId_) {
+        return;
+    }
+    clientArea_->setCurrentIndex(pane - kArticlePane);
+    currentPaneId_ = pane;
+}
+
+void CMainFrame::OnRootShown() {
+    articleList_->clear();
+    articleView_->setHtml(ToQString(BuildWelcomePage(DefaultMakerSite())));
+}
+
+void CMainFrame::OnArticlesShown() {
+    articleList_->clear();
+    articleView_->clear();
+    for (const CRSSFeed& article : core_.Store.Articles) {
+        if (article.Active) {
+            auto* row = new QListWidgetItem(ToQString(article.Title), articleList_);
+            QFont font = row->font();
+            font.setBold(!article.Readed);
+            row->setFont(font);
+        }
+    }
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    if (windowShown_ && !InTray()) {
+        statusBar()->showMessage(text);
+    }
+}
+
+void CMainFrame::UpdateAllFeeds() {
+    if (!core_.Runner.TryStart(UpdateRequest::AllGroupsRun(false))) {
+        QMessageBox::information(
+            this, Text(11001, "Kestrova"),
+            Text(19001, "Bitte warten Sie, bis der Aktualisierungsvorgang beendet wurde."));
+    }
+}
+
+void CMainFrame::UpdateRunFinished(const UpdateRequest& request, int singleResult) {
+    if (!request.AllGroups && !request.WholeGroup) {
+        feedTree_->SingleFeedUpdateFinished(request, singleResult);
+    }
+}
+
+void CMainFrame::ShowPopup(const QString& text, int, int, int) {
+    // The slide-in popup comes with the notifier; until then the tray shows the message.
+    if (tray_) {
+        tray_->SetTooltipText(text);
+    }
+}
+
+void CMainFrame::SaveState() {
+    feedTree_->SelectRoot();
+    feedTree_->StoreExpandState();
+    core_.SaveConfiguration();
+    if (!InTray()) {
+        QSettings settings;
+        settings.setValue("MainWindow/Geometry", saveGeometry());
+        settings.setValue("MainWindow/State", saveState());
+    }
+}
+
+bool CMainFrame::RestorePlacement() {
+    QSettings settings;
+    if (!settings.contains("MainWindow/Geometry")) {
+        return false;
+    }
+    restoreGeometry(settings.value("MainWindow/Geometry").toByteArray());
+    restoreState(settings.value("MainWindow/State").toByteArray());
+    return true;
+}
+
+void CMainFrame::HideToTray() {
+    if (!tray_) {
+        showMinimized();
+        return;
+    }
+    SaveState();
+    hide();
+    inTray_ = true;
+}
+
+void CMainFrame::ShowFromTray() {
+    feedTree_->RebuildTree();
+    show();
+    raise();
+    activateWindow();
+    windowShown_ = true;
+    inTray_ = false;
+    if (tray_) {
+        tray_->ShowProgramIcon();
+    }
+}
+
+void CMainFrame::Exit() {
+    core_.SetScheduler(false);
+    core_.Runner.SetExiting();
+    SaveState();
+    RemoveFileIfExists(core_.Downloader.TempPath());
+    exiting_ = true;
+    close();
+    qApp->quit();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    if (tray_) {
+        // The close box hides into the notification area; the program goes on updating.
+        event->ignore();
+        HideToTray();
+        return;
+    }
+    // Without a notification area, hiding would leave no way back: close means exit.
+    event->ignore();
+    Exit();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_) {
+        // After the state change has been handled; hiding inside it confuses some window managers.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            HideToTray();
+        });
+    } else if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
+        inTray_ = false;
+    }
+}
+
+void CMainFrame::ImportOpmlFile() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), ToQString(core_.ProgramDirectory),
+        Text(17001, "OPML Dateien (*.opml)|*.opml||").section('|', 0, 0) + ";;*");
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!ImportOpml(core_.Store, FromQString(path))) {
+        QMessageBox::information(this, Text(11001, "Kestrova"),
+                                 Text(19007, "Fehler beim Importieren der OPML Datei."));
+        return;
+    }
+    feedTree_->RebuildTree();
+    core_.Runner.TryStart(UpdateRequest::GroupRun(core_.Store.GroupCount() - 1));
+    UpdateCommandStates();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+#include <atomic>
+#include <memory>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QStackedWidget;
+class QTabWidget;
+class QTextBrowser;
+class QToolBar;
+
+namespace kestrova {
+
+class CAppCore;
+class CDlgLeftTree;
+class CSystemTray;
+class GuiUpdateObserver;
+struct UpdateRequest;
+
+// The program's window: menus, toolbar, status bar, the navigation pane with the feed tree and
+// the settings list, and the client area showing the article pane or a settings page. Hides
+// into the notification area instead of minimising or closing.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit CMainFrame(CAppCore& core, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Writes the configuration and, while visible, the window layout.
+    void SaveState();
+    // Shows client pane 20 (articles), 21 (general), 22 (scheduler) or 23 (design).
+    void SwitchRightPane(int pane);
+    int CurrentPaneId() const { return currentPaneId_; }
+    // Shows a text in the status bar, but only while the window is visible.
+    void SetStatusText(const QString& text);
+    void UpdateAllFeeds();
+    void HideToTray();
+    void ShowFromTray();
+    void Exit();
+    // Enabled states and texts of every command, as the selection and the tab allow.
+    void UpdateCommandStates();
+    void UpdateToolbarTexts();
+
+    // Called on this thread when an update run has ended.
+    void UpdateRunFinished(const UpdateRequest& request, int singleResult);
+    void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
+
+    bool InTray() const { return inTray_.load(); }
+    void SetInTray(bool inTray) { inTray_ = inTray; }
+    bool WindowShown() const { return windowShown_; }
+    void SetWindowShown(bool shown) { windowShown_ = shown; }
+    bool FeedTabActive() const { return feedTabActive_; }
+
+    CDlgLeftTree* FeedTree() const { return feedTree_; }
+    CSystemTray* TrayIcon() const { return tray_; }
+    QAction* Action(int commandId) const { return actions_.value(commandId); }
+    QTabWidget* NavigationSheet() const { return navigationSheet_; }
+    // Restores the window placement saved by an earlier run; false when there is none.
+    bool RestorePlacement();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QAction* AddAction(int commandId);
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPanes();
+    void BuildTray();
+    void OnTabChanged(int tab);
+    void OnRootShown();
+    void OnArticlesShown();
+    void ImportOpmlFile();
+
+    CAppCore& core_;
+    std::unique_ptr<GuiUpdateObserver> observer_;
+    QMap<int, QAction*> actions_;
+    QToolBar* toolBar_ = nullptr;
+    QDockWidget* navigationPane_ = nullptr;
+    QTabWidget* navigationSheet_ = nullptr;
+    CDlgLeftTree* feedTree_ = nullptr;
+    QStackedWidget* clientArea_ = nullptr;
+    QListWidget* articleList_ = nullptr;
+    QTextBrowser* articleView_ = nullptr;
+    CSystemTray* tray_ = nullptr;
+    std::atomic<bool> inTray_{false};
+    bool windowShown_ = false;
+    bool feedTabActive_ = true;
+    bool exiting_ = false;
+    int currentPaneId_ = 20;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,197 @@
+// The main window and the feed tree, driven as a user would, under a real X server.
+#include <QAction>
+#include <QApplication>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "app/app_core.h"
+#include "model/article_store.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
+#include "ui/command_ids.h"
+#include "ui/feed_tree.h"
+#include "ui/main_frame.h"
+
+using namespace kestrova;
+
+namespace {
+
+constexpr const char* kConfig =
+    "<Kestrova><GroupList><Group1><Name>Nachrichten</Name><Expanded>true</Expanded>"
+    "<FeedList Link=\"%1\" Desc=\"Technik\" LastCheck=\"\" Unread=\"3\" ID=\"1\"/>"
+    "<FeedList Link=\"http://127.0.0.1:9/x\" Desc=\"Welt\" LastCheck=\"\" Unread=\"0\" ID=\"2\"/>"
+    "</Group1></GroupList><Settings Schedule=\"false\"/></Kestrova>";
+
+QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        data_ = std::make_unique<test::TempDir>();
+        server_ = std::make_unique<test::HttpTestServer>();
+        test::WriteTextFile(data_->File("Kestrova.config"),
+                            QString(kConfig)
+                                .arg(QString::fromStdString(server_->Url("/technik.xml")))
+                                .toStdString());
+        core_ = std::make_unique<CAppCore>();
+        StartupOptions options;
+        options.DataDirectory = data_->Path();
+        options.LanguageFolder = data_->Path();  // no language files: the German texts
+        QCOMPARE(core_->Start(options), StartupResult::Started);
+        frame_ = std::make_unique<CMainFrame>(*core_);
+        frame_->SetWindowShown(true);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+
+    void cleanup() {
+        frame_.reset();
+        core_.reset();
+        server_.reset();
+        data_.reset();
+    }
+
+    void treeShowsGroupsFeedsAndCounts() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        QVERIFY(ItemWithText(tree, "RSS Feeds"));
+        QVERIFY(ItemWithText(tree, "Nachrichten"));
+        QVERIFY(ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Welt"));
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova"));
+    }
+
+    void selectingAFeedRecountsItsArticles() {
+        ArticleList articles;
+        for (int i = 0; i < 11; ++i) {
+            CRSSFeed article;
+            article.Title = "A" + std::to_string(i);
+            article.Active = i < 7;
+            article.Readed = i >= 5 && i < 7;
+            articles.push_back(article);
+        }
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, articles);
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik (5)"));
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova - Technik (5)"));
+        QCOMPARE(core_->Store.Group(0).Feed(0).Unread, 5u);
+        QCOMPARE(core_->BusyFeed.load(), (FeedPosition{0, 0}));
+    }
+
+    void settingsTabDisablesTheFeedCommands() {
+        frame_->UpdateCommandStates();
+        QVERIFY(frame_->Action(command::Update)->isEnabled());
+        QVERIFY(frame_->Action(command::OpmlImport)->isEnabled());
+        frame_->NavigationSheet()->setCurrentIndex(1);
+        QVERIFY(!frame_->FeedTabActive());
+        for (const int id : {command::Update, command::OpmlImport, command::Delete}) {
+            QVERIFY2(!frame_->Action(id)->isEnabled(), QByteArray::number(id));
+        }
+        for (const int id : {command::Exit, command::About, command::ToggleStatusBar,
+                             command::ToggleNavigation, command::ToggleToolBar}) {
+            if (id != command::About) {
+                QVERIFY2(frame_->Action(id)->isEnabled(), QByteArray::number(id));
+            }
+        }
+        frame_->NavigationSheet()->setCurrentIndex(0);
+        QVERIFY(frame_->Action(command::Update)->isEnabled());
+    }
+
+    void deleteKeyOnTheRootDoesNothing() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "RSS Feeds"));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(core_->Store.FeedCount.load(), 2);
+        QVERIFY(ItemWithText(tree, "Nachrichten"));
+    }
+
+    void updatingOneFeedKeepsTheWindowResponsive() {
+        server_->Handle("/technik.xml",
+                        [this](const httplib::Request&, httplib::Response& response) {
+                            server_->Pause(std::chrono::milliseconds(400));
+                            response.set_content(
+                                "<rss version='2.0'><channel><item><title>Eins</title></item>"
+                                "<item><title>Zwei</title></item></channel></rss>",
+                                "application/xml");
+                        });
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik"));  // recounted: no articles yet
+        frame_->Action(command::Update)->trigger();
+        QVERIFY(core_->Runner.Running());
+        // The window keeps handling events while the feed downloads.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+        QVERIFY(ticks >= 5);
+        QTRY_COMPARE_WITH_TIMEOUT(frame_->statusBar()->currentMessage(),
+                                  QString("Der RSS Feed Technik hat 2 neue Nachrichten."), 5000);
+        QVERIFY(ItemWithText(tree, "Technik (2)"));
+        QCOMPARE(core_->Store.Articles.size(), std::size_t{2});
+    }
+
+    void aSecondUpdateDuringARunIsRefused() {
+        server_->Handle(
+            "/technik.xml", [this](const httplib::Request&, httplib::Response& response) {
+                server_->Pause(std::chrono::milliseconds(300));
+                response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
+            });
+        QVERIFY(core_->Runner.TryStart(UpdateRequest::AllGroupsRun(false)));
+        QTimer::singleShot(100, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("QMessageBox") && window->isVisible()) {
+                    QTest::keyClick(window, Qt::Key_Enter);
+                }
+            }
+        });
+        frame_->UpdateAllFeeds();  // shows the waiting message, which the timer closes
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+        QCOMPARE(server_->RequestCount("/technik.xml"), 1);
+    }
+
+    void saveStateWritesTheConfigurationAndSelectsTheRoot() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        ItemWithText(tree, "Nachrichten")->setExpanded(false);
+        std::remove(data_->File("Kestrova.config").c_str());
+        frame_->SaveState();
+        QCOMPARE(tree->currentItem()->text(0), QString("RSS Feeds"));
+        const std::string saved = test::ReadTextFile(data_->File("Kestrova.config"));
+        QVERIFY(saved.find("<Name>Nachrichten</Name><Expanded>false</Expanded>") !=
+                std::string::npos);
+    }
+
+  private:
+    std::unique_ptr<test::TempDir> data_;
+    std::unique_ptr<test::HttpTestServer> server_;
+    std::unique_ptr<CAppCore> core_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+int main(int argc, char** argv) {
+    // Each run gets its own lock, settings and data: nothing leaks between test programs.
+    static test::TempDir home;
+    ::setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
+    QApplication app(argc, argv);
+    app.setOrganizationName("Torvanel Software Solutions");
+    app.setApplicationName("Kestrova");
+    MainFrameTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_frame_test.moc"
