@@ -50,6 +50,15 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     tree_->setFont(font);
     tree_->installEventFilter(this);
     connect(tree_, &QTreeWidget::currentItemChanged, this, &CDlgLeftTree::OnCurrentItemChanged);
+    connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QTreeWidgetItem* item = tree_->itemAt(position);
+        if (item == nullptr) {
+            return;  // no menu outside the items
+        }
+        tree_->setCurrentItem(item);
+        emit ContextMenuRequested(KindOf(item) - RootKind,
+                                  tree_->viewport()->mapToGlobal(position));
+    });
     RebuildTree();
 }
 

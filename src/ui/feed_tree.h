@@ -61,6 +61,8 @@ class CDlgLeftTree : public QWidget {
     void StatusText(const QString& text);
     // The selection changed; command states may change with it.
     void SelectionChanged();
+    // The user asked for the context menu of the root (0), a group (1) or a feed (2).
+    void ContextMenuRequested(int itemKind, const QPoint& globalPosition);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

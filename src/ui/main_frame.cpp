@@ -226,6 +226,39 @@ void CMainFrame::BuildPanes() {
     connect(feedTree_, &CDlgLeftTree::TitleChanged, this,
             [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
     connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(feedTree_, &CDlgLeftTree::ContextMenuRequested, this, &CMainFrame::ShowTreeMenu);
+}
+
+QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {
+    QAction* const separator = nullptr;
+    switch (itemKind) {
+        case 0:  // the root
+            return {Action(command::NewGroup), separator, Action(command::OpmlImport), separator,
+                    Action(command::Update)};
+        case 1:  // a group
+            return {Action(command::NewFeed),
+                    Action(command::NewGroup),
+                    Action(command::Properties),
+                    Action(command::Delete),
+                    separator,
+                    Action(command::Update)};
+        default:  // a feed
+            return {Action(command::Properties), Action(command::Delete), separator,
+                    Action(command::Update)};
+    }
+}
+
+void CMainFrame::ShowTreeMenu(int itemKind, const QPoint& globalPosition) {
+    UpdateCommandStates();
+    QMenu menu(this);
+    for (QAction* action : TreeMenuActions(itemKind)) {
+        if (action) {
+            menu.addAction(action);
+        } else {
+            menu.addSeparator();
+        }
+    }
+    menu.exec(globalPosition);
 }
 
 void CMainFrame::BuildToolBar() {

@@ -62,6 +62,9 @@ class CMainFrame : public QMainWindow {
     CSystemTray* TrayIcon() const { return tray_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
+    // The actions of the tree's context menu for the root (0), a group (1) or a feed (2);
+    // null stands for a separator.
+    QList<QAction*> TreeMenuActions(int itemKind) const;
     // Restores the window placement saved by an earlier run; false when there is none.
     bool RestorePlacement();
 
@@ -79,6 +82,7 @@ class CMainFrame : public QMainWindow {
     void OnRootShown();
     void OnArticlesShown();
     void ImportOpmlFile();
+    void ShowTreeMenu(int itemKind, const QPoint& globalPosition);
 
     CAppCore& core_;
     std::unique_ptr<GuiUpdateObserver> observer_;

@@ -109,6 +109,21 @@ class MainFrameTest : public QObject {
         QVERIFY(frame_->Action(command::Update)->isEnabled());
     }
 
+    void contextMenusOfferTheCommandsOfEachKindOfItem() {
+        const auto ids = [this](int kind) {
+            QList<int> list;
+            for (const QAction* action : frame_->TreeMenuActions(kind)) {
+                list.append(action ? action->data().toInt() : 0);
+            }
+            return list;
+        };
+        QCOMPARE(ids(0),
+                 (QList<int>{command::NewGroup, 0, command::OpmlImport, 0, command::Update}));
+        QCOMPARE(ids(1), (QList<int>{command::NewFeed, command::NewGroup, command::Properties,
+                                     command::Delete, 0, command::Update}));
+        QCOMPARE(ids(2), (QList<int>{command::Properties, command::Delete, 0, command::Update}));
+    }
+
     void deleteKeyOnTheRootDoesNothing() {
         QTreeWidget* tree = frame_->FeedTree()->Tree();
         tree->setCurrentItem(ItemWithText(tree, "RSS Feeds"));

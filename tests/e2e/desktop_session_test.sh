@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# End-to-end: the real program on a real X server with a window manager and a system tray.
+# Run inside xvfb-run. Checks the single instance, hiding to the tray with the close button,
+# and saving when the session ends the program with SIGTERM.
+set -euo pipefail
+
+program="$1"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME" "$work/data"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+visible_windows() { xdotool search --onlyvisible --name '^Kestrova' 2>/dev/null | wc -l || true; }
+window_shown() { [ "$(visible_windows)" -ge 1 ]; }
+window_hidden() { [ "$(visible_windows)" -eq 0 ]; }
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for() {  # wait_for SECONDS COMMAND...
+    local limit=$1; shift
+    for _ in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+openbox >/dev/null 2>&1 &
+sleep 0.5
+trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
+sleep 0.5
+
+"$program" --data-dir "$work/data" >/dev/null 2>&1 &
+pid=$!
+wait_for 20 window_shown || fail "the main window did not appear"
+
+# A second start ends at once, silently, with exit code 0.
+start=$(date +%s)
+"$program" --data-dir "$work/data" >"$work/second.out" 2>&1 || fail "second instance exit code $?"
+[ $(( $(date +%s) - start )) -le 5 ] || fail "second instance took too long"
+kill -0 "$pid" || fail "the first instance died"
+
+# The close button hides into the tray, keeps running and writes the configuration.
+rm -f "$work/data/Kestrova.config"
+wmctrl -c Kestrova
+wait_for 10 window_hidden || fail "the window did not hide"
+kill -0 "$pid" || fail "closing the window ended the program"
+wait_for 5 test -s "$work/data/Kestrova.config" || fail "hiding did not save"
+grep -q '<Name>' "$work/data/Kestrova.config" || fail "saved configuration has no group"
+
+# The session ends the program: the configuration is written again.
+rm -f "$work/data/Kestrova.config"
+kill -TERM "$pid"
+wait_for 10 program_ended || fail "SIGTERM did not end the program"
+test -s "$work/data/Kestrova.config" || fail "ending the session did not save"
+
+echo "1 passed, 0 failed"
