@@ -169,6 +169,11 @@ void CConfig::RenameFeed(std::int32_t group, std::size_t feed, std::string desc)
     GroupLocked(group).Feed(feed).Desc = std::move(desc);
 }
 
+void CConfig::SetFeedLink(std::int32_t group, std::size_t feed, std::string link) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    GroupLocked(group).Feed(feed).Link = std::move(link);
+}
+
 std::optional<std::uint32_t> CConfig::NewFeedId(std::int32_t group) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return DrawFreeFeedId(GroupLocked(group).Ids(), FeedIdSeedFromClock());

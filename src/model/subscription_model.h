@@ -135,6 +135,7 @@ class CConfig {
     // Renames only the entries; moving the article store files is the caller's business.
     void RenameGroup(std::int32_t group, std::string name);
     void RenameFeed(std::int32_t group, std::size_t feed, std::string desc);
+    void SetFeedLink(std::int32_t group, std::size_t feed, std::string link);
 
     // A random ID not yet used in the group (see DrawFreeFeedId).
     std::optional<std::uint32_t> NewFeedId(std::int32_t group) const;

@@ -60,8 +60,8 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     setWindowTitle(QString::fromUtf8("Neuen RSS Feed angeben"));
     setSizeGripEnabled(false);
 
-    auto* nameLabel =
-        new QLabel(QString::fromUtf8("Bitte geben Sie den Anzeigenamen für den RSS Feed an :"), this);
+    auto* nameLabel = new QLabel(
+        QString::fromUtf8("Bitte geben Sie den Anzeigenamen für den RSS Feed an :"), this);
     nameLabel->setProperty(kControlIdProperty, kNameLabelId);
     nameLabel->setBuddy(name_);
     name_->setProperty(kControlIdProperty, kNameId);

@@ -6,10 +6,16 @@
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdio>
+#include <mutex>
 
 #include "app/app_core.h"
 #include "fetch/article_merge.h"
 #include "model/article_store.h"
+#include "model/file_utils.h"
+#include "model/text_utils.h"
+#include "ui/feed_dialog.h"
+#include "ui/group_dialog.h"
 #include "ui/qt_text.h"
 
 namespace kestrova {
@@ -184,6 +190,113 @@ void CDlgLeftTree::ShowSelection(bool force) {
     emit ArticlesShown();
 }
 
+QTreeWidgetItem* CDlgLeftTree::GroupItem(std::int32_t group) const {
+    for (int i = 0; rootItem_ && i < rootItem_->childCount(); ++i) {
+        if (rootItem_->child(i)->data(0, kGroupRole).toInt() == group) {
+            return rootItem_->child(i);
+        }
+    }
+    return nullptr;
+}
+
+void CDlgLeftTree::NewFeed() {
+    // The receiving group: the selected group, the selected feed's group, or for the root the
+    // first group shown under it.
+    std::int32_t group;
+    std::int32_t feed;
+    GetSelectedFeed(group, feed);
+    if (group < 0 && rootItem_ && rootItem_->childCount() > 0) {
+        group = rootItem_->child(0)->data(0, kGroupRole).toInt();
+    }
+    CDlgNewFeed dialog(core_.Store, core_.ProgramDirectory, FeedPosition{group, -1}, this);
+    if (dialog.exec() != QDialog::Accepted || group < 0) {
+        return;
+    }
+    BusyCursor busy;
+    const std::optional<std::uint32_t> id = core_.Store.AddFeed(group, dialog.Url(), dialog.Name());
+    QTreeWidgetItem* groupItem = GroupItem(group);
+    if (!id || groupItem == nullptr) {
+        return;
+    }
+    auto* feedItem = new QTreeWidgetItem(groupItem, QStringList(ToQString(dialog.Name())));
+    feedItem->setData(0, kKindRole, FeedKind);
+    feedItem->setData(0, kGroupRole, group);
+    feedItem->setData(0, kFeedIdRole, *id);
+    groupItem->setExpanded(true);
+    tree_->setCurrentItem(feedItem);
+    UpdateSelectedFeed();
+    emit SelectionChanged();
+}
+
+void CDlgLeftTree::NewGroup() {
+    CDlgNewGroup dialog(core_.Store, core_.ProgramDirectory, -1, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::int32_t group = core_.Store.AddGroup(MakeFileNameSafe(dialog.Name()));
+    auto* groupItem = new QTreeWidgetItem(rootItem_, QStringList(ToQString(dialog.Name())));
+    groupItem->setData(0, kKindRole, GroupKind);
+    groupItem->setData(0, kGroupRole, group);
+    emit SelectionChanged();  // "new feed" needs a group
+}
+
+void CDlgLeftTree::EditSelection() {
+    QTreeWidgetItem* item = tree_->currentItem();
+    std::int32_t group;
+    std::int32_t feed;
+    GetSelectedFeed(group, feed);
+    if (KindOf(item) == GroupKind && group >= 0) {
+        EditGroup(item, group);
+    } else if (KindOf(item) == FeedKind && group >= 0 && feed >= 0) {
+        EditFeed(item, group, feed);
+    }
+}
+
+void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
+    if (core_.BusyFeed.load().Group == group) {
+        QMessageBox::information(this, Text(11001, "Kestrova"),
+                                 Text(22002,
+                                      "Diese Gruppe wird gerade aktualisiert.Bitte warten "
+                                      "Sie mit dem Umbenennen."));
+        return;
+    }
+    CDlgNewGroup dialog(core_.Store, core_.ProgramDirectory, group, this);
+    dialog.SetCaption(Text(22001, "Gruppe bearbeiten"));
+    dialog.SetName(core_.Store.Group(group).Name);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    RenameGroup(group, dialog.Name());
+    item->setText(0, ToQString(dialog.Name()));
+    emit TitleChanged(item->text(0));
+}
+
+void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed) {
+    if (core_.DownloadingFeed.load() == FeedPosition{group, feed}) {
+        QMessageBox::information(this, Text(11001, "Kestrova"),
+                                 Text(21002,
+                                      "Dieser Feed wird gerade aktualisiert.Bitte warten "
+                                      "Sie mit dem Umbenennen."));
+        return;
+    }
+    const Subscription& current = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
+    CDlgNewFeed dialog(core_.Store, core_.ProgramDirectory, FeedPosition{group, feed}, this);
+    dialog.SetCaption(Text(21001, "Feed bearbeiten"));
+    dialog.SetEditMode(true);
+    dialog.SetName(current.Desc);
+    dialog.SetUrl(current.Link);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    RenameFeed(group, feed, dialog.Name());
+    core_.Store.SetFeedLink(group, static_cast<std::size_t>(feed), dialog.Url());
+    // The label is computed afresh: replacing the old name inside the old label would also
+    // change a count that happens to contain it.
+    const Subscription& renamed = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
+    item->setText(0, FeedText(renamed.Desc, renamed.Unread));
+    emit TitleChanged(item->text(0));
+}
+
 void CDlgLeftTree::SaveShownArticles() {
     SaveArticlesOf(tree_->currentItem());
 }
@@ -354,6 +467,35 @@ void CDlgLeftTree::StoreExpandState() {
         core_.Store.Group(groupItem->data(0, kGroupRole).toInt()).Expanded =
             groupItem->isExpanded();
     }
+}
+
+namespace {
+
+void MoveStoreFile(const std::string& from, const std::string& to) {
+    if (from != to && FileExists(from)) {
+        std::rename(from.c_str(), to.c_str());  // a failed move leaves the old file
+    }
+}
+
+}  // namespace
+
+void CDlgLeftTree::RenameGroup(std::int32_t group, const std::string& name) {
+    std::lock_guard<std::mutex> lock(ArticleFilesMutex());
+    const CRSSConfig& target = core_.Store.Group(group);
+    for (const Subscription& feed : target.Feeds()) {
+        MoveStoreFile(ArticleStorePath(core_.ProgramDirectory, target.Name, feed.Desc),
+                      ArticleStorePath(core_.ProgramDirectory, name, feed.Desc));
+    }
+    core_.Store.RenameGroup(group, name);
+}
+
+void CDlgLeftTree::RenameFeed(std::int32_t group, std::int32_t feed, const std::string& desc) {
+    std::lock_guard<std::mutex> lock(ArticleFilesMutex());
+    const CRSSConfig& target = core_.Store.Group(group);
+    const auto index = static_cast<std::size_t>(feed);
+    MoveStoreFile(ArticleStorePath(core_.ProgramDirectory, target.Name, target.Feed(index).Desc),
+                  ArticleStorePath(core_.ProgramDirectory, target.Name, desc));
+    core_.Store.RenameFeed(group, index, desc);
 }
 
 void CDlgLeftTree::SelectRoot() {

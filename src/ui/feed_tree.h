@@ -28,6 +28,9 @@ class CDlgLeftTree : public QWidget {
     void GetSelectedFeed(std::int32_t& group, std::int32_t& feed) const;
 
     void ShowSelection(bool force);
+    void NewFeed();
+    void NewGroup();
+    void EditSelection();
     void SaveShownArticles();
     void DeleteSelection();
     void UpdateSelection();
@@ -35,6 +38,11 @@ class CDlgLeftTree : public QWidget {
     // Recomputes the text of one feed's item from the store.
     void RefreshFeedText(std::int32_t group, std::uint32_t feedId);
     void StoreExpandState();
+    // Renames a group or a feed and moves its article store files along. Holds the article
+    // files' lock, so an update never merges into a file that is being moved.
+    void RenameGroup(std::int32_t group, const std::string& name);
+    void RenameFeed(std::int32_t group, std::int32_t feed, const std::string& desc);
+
     // Selects the root (the state every hide to the tray leaves behind).
     void SelectRoot();
 
@@ -74,6 +82,9 @@ class CDlgLeftTree : public QWidget {
     void StartRun(const UpdateRequest& request);
     void ShowBusyMessage();
     QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
+    QTreeWidgetItem* GroupItem(std::int32_t group) const;
+    void EditGroup(QTreeWidgetItem* item, std::int32_t group);
+    void EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed);
     QString FeedText(const std::string& desc, std::uint32_t unread) const;
 
     CAppCore& core_;

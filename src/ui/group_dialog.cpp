@@ -106,7 +106,8 @@ void CDlgNewGroup::showEvent(QShowEvent* event) {
 }
 
 void CDlgNewGroup::accept() {
-    const GroupEntryProblem problem = CheckGroupEntry(config_, programDirectory_, editGroup_, Name());
+    const GroupEntryProblem problem =
+        CheckGroupEntry(config_, programDirectory_, editGroup_, Name());
     if (problem != GroupEntryProblem::None) {
         QMessageBox::information(this, Text(11001, "Kestrova"), ProblemText(problem));
         return;

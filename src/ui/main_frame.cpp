@@ -170,6 +170,11 @@ void CMainFrame::BuildMenus() {
     });
     connect(Action(command::Delete), &QAction::triggered, this,
             [this] { feedTree_->DeleteSelection(); });
+    connect(Action(command::NewFeed), &QAction::triggered, this, [this] { feedTree_->NewFeed(); });
+    connect(Action(command::NewGroup), &QAction::triggered, this,
+            [this] { feedTree_->NewGroup(); });
+    connect(Action(command::Properties), &QAction::triggered, this,
+            [this] { feedTree_->EditSelection(); });
     connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
     connect(Action(command::ShowHide), &QAction::triggered, this, [this] {
         if (InTray()) {
@@ -321,8 +326,7 @@ void CMainFrame::UpdateCommandStates() {
         Action(always)->setEnabled(true);
     }
     // Pages that arrive with later parts of the window are not offered before they exist.
-    for (const int pending : {command::NewFeed, command::NewGroup, command::Properties,
-                              command::BrowserBack, command::BrowserForward, command::BrowserStop,
+    for (const int pending : {command::BrowserBack, command::BrowserForward, command::BrowserStop,
                               command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
                               command::BrowserPrint, command::BrowserExternal, command::Help,
                               command::Support, command::CheckUpdates, command::About}) {

@@ -1,6 +1,8 @@
 // The main window and the feed tree, driven as a user would, under a real X server.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +32,31 @@ QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {
     const QList<QTreeWidgetItem*> found =
         tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Answers the next modal dialog: fills its line edits in order and presses OK.
+void AnswerNextDialog(const QStringList& values) {
+    QTimer::singleShot(50, [values] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        for (int i = 0; i < values.size() && i < edits.size(); ++i) {
+            edits[i]->setText(values[i]);
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// Closes the next message box and keeps its text.
+void CloseNextMessage(QString* text) {
+    QTimer::singleShot(50, [text] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                *text = box->text();
+                box->accept();
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -176,6 +203,57 @@ class MainFrameTest : public QObject {
         frame_->UpdateAllFeeds();  // shows the waiting message, which the timer closes
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
         QCOMPARE(server_->RequestCount("/technik.xml"), 1);
+    }
+
+    void aNewGroupShowsItsNameAsTypedAndStoresTheSafeName() {
+        AnswerNextDialog({"A/B"});
+        frame_->Action(command::NewGroup)->trigger();
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        QVERIFY(ItemWithText(tree, "A/B"));
+        QCOMPARE(core_->Store.GroupCount(), 2);
+        QCOMPARE(QString::fromStdString(core_->Store.Group(1).Name), QString("A_B"));
+        frame_->FeedTree()->RebuildTree();
+        QVERIFY(ItemWithText(tree, "A_B"));
+    }
+
+    void aNewFeedGoesIntoTheFirstGroupAndIsFetchedAtOnce() {
+        server_->Serve(
+            "/neu.xml", 200,
+            "<rss version='2.0'><channel><item><title>Erste</title></item></channel></rss>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "RSS Feeds"));
+        ItemWithText(tree, "Nachrichten")->setExpanded(false);
+        AnswerNextDialog({"Neu", QString::fromStdString(server_->Url("/neu.xml"))});
+        frame_->Action(command::NewFeed)->trigger();
+        QCOMPARE(core_->Store.Group(0).FeedCount(), std::size_t{3});
+        QVERIFY(ItemWithText(tree, "Nachrichten")->isExpanded());
+        QCOMPARE(tree->currentItem()->text(0), QString("Neu"));
+        QTRY_VERIFY_WITH_TIMEOUT(ItemWithText(tree, "Neu (1)") != nullptr, 5000);
+    }
+
+    void renamingAFeedMovesItsArticlesAndRelabelsIt() {
+        test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        AnswerNextDialog({"Globus"});
+        frame_->Action(command::Properties)->trigger();
+        QVERIFY(ItemWithText(tree, "Globus"));
+        QVERIFY(test::ReadTextFile(data_->File("NachrichtenWelt.config")).empty());
+        QCOMPARE(test::ReadTextFile(data_->File("NachrichtenGlobus.config")),
+                 std::string("<Kestrova/>"));
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova - Globus"));
+    }
+
+    void aGroupBeingUpdatedCannotBeRenamed() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Nachrichten"));
+        core_->BusyFeed = FeedPosition{0, 1};
+        QString message;
+        CloseNextMessage(&message);
+        frame_->Action(command::Properties)->trigger();
+        QCOMPARE(message, QString("Diese Gruppe wird gerade aktualisiert.Bitte warten Sie mit dem "
+                                  "Umbenennen."));
+        QCOMPARE(QString::fromStdString(core_->Store.Group(0).Name), QString("Nachrichten"));
     }
 
     void saveStateWritesTheConfigurationAndSelectsTheRoot() {
