@@ -51,4 +51,15 @@ kill -TERM "$pid"
 wait_for 10 program_ended || fail "SIGTERM did not end the program"
 test -s "$work/data/Kestrova.config" || fail "ending the session did not save"
 
+# Started hidden in the tray: no window, the program runs.
+printf '%s' '<Kestrova><GroupList/><Settings ShowMinimze="true" Schedule="false"/></Kestrova>' \
+    >"$work/data/Kestrova.config"
+"$program" --data-dir "$work/data" >/dev/null 2>&1 &
+pid=$!
+sleep 3
+kill -0 "$pid" || fail "the program did not start hidden"
+[ "$(visible_windows)" -eq 0 ] || fail "a window showed although ShowMinimze is true"
+kill -TERM "$pid"
+wait_for 10 program_ended || fail "SIGTERM did not end the hidden program"
+
 echo "1 passed, 0 failed"
