@@ -37,6 +37,7 @@ test-tsan: deps
 bench: build
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/update_run_bench
+	xvfb-run -a -s "-screen 0 1280x800x24" bench/startup_bench.sh $(BUILD)/kestrova
 
 format:
 	find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i

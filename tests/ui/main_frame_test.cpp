@@ -1,4 +1,5 @@
 // The main window and the feed tree, driven as a user would, under a real X server.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 
 #include "app/app_core.h"
 #include "model/article_store.h"
+#include "model/file_utils.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 #include "ui/command_ids.h"
@@ -254,6 +256,63 @@ class MainFrameTest : public QObject {
         QCOMPARE(message, QString("Diese Gruppe wird gerade aktualisiert.Bitte warten Sie mit dem "
                                   "Umbenennen."));
         QCOMPARE(QString::fromStdString(core_->Store.Group(0).Name), QString("Nachrichten"));
+    }
+
+    void hidingToTheTrayAndBackLeavesTheRootSelected() {
+        QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        std::remove(data_->File("Kestrova.config").c_str());
+        frame_->close();  // the close box
+        QTRY_VERIFY(!frame_->isVisible());
+        QVERIFY(frame_->InTray());
+        QVERIFY(!test::ReadTextFile(data_->File("Kestrova.config")).empty());
+        frame_->UpdateCommandStates();
+        QCOMPARE(frame_->Action(command::ShowHide)->text(), QString("Maximieren"));
+        frame_->Action(command::ShowHide)->trigger();
+        QTRY_VERIFY(frame_->isVisible());
+        QVERIFY(!frame_->InTray());
+        QCOMPARE(tree->currentItem()->text(0), QString("RSS Feeds"));
+        frame_->UpdateCommandStates();
+        QCOMPARE(frame_->Action(command::ShowHide)->text(), QString("Minimieren"));
+        QCOMPARE(frame_->Action(command::ToggleScheduler)->text(), QString("Zeitplaner starten"));
+        core_->SetScheduler(true);
+        frame_->UpdateCommandStates();
+        QCOMPARE(frame_->Action(command::ToggleScheduler)->text(), QString("Zeitplaner beenden"));
+        core_->SetScheduler(false);
+    }
+
+    void deletingAFeedAndAGroupRemovesTheirFiles() {
+        test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
+        test::WriteTextFile(data_->File("NachrichtenTechnik.config"), "<Kestrova/>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        QString question;
+        QTimer::singleShot(50, [&question] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(question, QString("Wollen Sie diesen Feed wirklich löschen ?"));
+        QVERIFY(!ItemWithText(tree, "Welt"));
+        QVERIFY(!FileExists(data_->File("NachrichtenWelt.config")));
+        QCOMPARE(core_->Store.FeedCount.load(), 1);
+
+        tree->setCurrentItem(ItemWithText(tree, "Nachrichten"));
+        QTimer::singleShot(50, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            box->button(QMessageBox::Yes)->click();
+        });
+        frame_->Action(command::Delete)->trigger();
+        QVERIFY(!ItemWithText(tree, "Nachrichten"));
+        QVERIFY(!FileExists(data_->File("NachrichtenTechnik.config")));
+        QCOMPARE(core_->Store.FeedCount.load(), 0);
+        QCOMPARE(core_->Store.GroupCount(), 1);  // the slot stays, marked deleted
+        frame_->UpdateCommandStates();
+        QVERIFY(!frame_->Action(command::NewFeed)->isEnabled());  // no group left
     }
 
     void saveStateWritesTheConfigurationAndSelectsTheRoot() {
