@@ -116,7 +116,7 @@ struct PromptCase {
     const char* prompt;  // "" when the identifier has no built-in text
 };
 
-// The command prompts of Part 6.1, the program's only built-in string resources.
+// The command prompts, the program's only built-in string resources.
 TEST_F(LoadTextTest, TheBuiltInTextsAreTheGermanCommandPrompts) {
     const PromptCase cases[] = {
         {129, "Blendet das Menü ein oder aus."},

@@ -17,7 +17,7 @@ namespace {
 
 const std::string kFolder = KESTROVA_SOURCE_LANGUAGE_DIR;
 
-// The text identifiers of section 10 (Part 5.1) that a language file translates: all 95 but
+// The text identifiers of section 10 that a language file translates: all 95 but
 // 11004 and 11005, the maker's web address and support e-mail address.
 std::vector<long> TextIdentifiers() {
     std::vector<long> ids;
