@@ -13,16 +13,12 @@
 
 #include "fetch/url_check.h"
 #include "model/utf8.h"
+#include "ui/dialog_units.h"
 #include "ui/qt_text.h"
 #include "ui/window_translation.h"
 
 namespace kestrova {
 namespace {
-
-// Dialog units of the classic dialog layout, in pixels of the dialog's font.
-int HorizontalUnits(const QWidget* widget, int units) {
-    return widget->fontMetrics().averageCharWidth() * units / 4;
-}
 
 QString ProblemText(FeedEntryProblem problem) {
     switch (problem) {

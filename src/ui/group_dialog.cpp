@@ -10,17 +10,13 @@
 #include <utility>
 
 #include "fetch/url_check.h"
+#include "ui/dialog_units.h"
 #include "ui/feed_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/window_translation.h"
 
 namespace kestrova {
 namespace {
-
-// Dialog units of the classic dialog layout, in pixels of the dialog's font.
-int HorizontalUnits(const QWidget* widget, int units) {
-    return widget->fontMetrics().averageCharWidth() * units / 4;
-}
 
 QString ProblemText(GroupEntryProblem problem) {
     switch (problem) {

@@ -493,8 +493,10 @@ void CMainFrame::ImportOpmlFile() {
                                  Text(19007, "Fehler beim Importieren der OPML Datei."));
         return;
     }
+    const std::int32_t group = core_.Store.GroupCount() - 1;
+    core_.Store.Group(group).Expanded = true;  // the new group is shown open
     feedTree_->RebuildTree();
-    core_.Runner.TryStart(UpdateRequest::GroupRun(core_.Store.GroupCount() - 1));
+    core_.Runner.TryStart(UpdateRequest::GroupRun(group));
     UpdateCommandStates();
 }
 
