@@ -327,7 +327,7 @@ void CDlgLeftTree::DeleteSelection() {
         BusyCursor busy;
         const std::int32_t g = item->data(0, kGroupRole).toInt();
         core_.Store.DeleteGroup(g, core_.ProgramDirectory);
-        delete item;  // the tree selects another item, which shows it
+        RemoveSelectedItem(item);
     } else if (kind == FeedKind) {
         if (QMessageBox::question(this, Text(11001, "Kestrova"),
                                   Text(19008, "Wollen Sie diesen Feed wirklich löschen ?")) !=
@@ -338,21 +338,27 @@ void CDlgLeftTree::DeleteSelection() {
         std::int32_t g;
         std::int32_t f;
         GetSelectedFeed(g, f);
-        ArticlesModified = false;  // the feed's articles go with it
-        tree_->blockSignals(true);
-        delete item;
-        tree_->blockSignals(false);
         if (g >= 0 && f >= 0) {
             core_.Store.RemoveFeed(g, static_cast<std::size_t>(f), core_.ProgramDirectory);
         }
-        core_.BusyFeed = FeedPosition{};
-        shownItem_ = nullptr;
-        ShowSelection(false);
-        if (tree_->currentItem()) {
-            emit TitleChanged(tree_->currentItem()->text(0));
-        }
-        emit SelectionChanged();
+        RemoveSelectedItem(item);
     }
+}
+
+void CDlgLeftTree::RemoveSelectedItem(QTreeWidgetItem* item) {
+    // The item's articles go with it; nothing is written back. The selection moves silently
+    // while the item is destroyed and is then shown like any other selection change.
+    ArticlesModified = false;
+    tree_->blockSignals(true);
+    delete item;
+    tree_->blockSignals(false);
+    core_.BusyFeed = FeedPosition{};
+    shownItem_ = nullptr;
+    ShowSelection(false);
+    if (tree_->currentItem()) {
+        emit TitleChanged(tree_->currentItem()->text(0));
+    }
+    emit SelectionChanged();
 }
 
 void CDlgLeftTree::ShowBusyMessage() {

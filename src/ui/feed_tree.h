@@ -79,6 +79,7 @@ class CDlgLeftTree : public QWidget {
     void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void FeedOf(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& feed) const;
     void SaveArticlesOf(const QTreeWidgetItem* item);
+    void RemoveSelectedItem(QTreeWidgetItem* item);
     void StartRun(const UpdateRequest& request);
     void ShowBusyMessage();
     QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
