@@ -13,7 +13,7 @@
 
 #include "fetch/url_check.h"
 #include "model/utf8.h"
-#include "ui/dialog_units.h"
+#include "ui/dialog_layout.h"
 #include "ui/qt_text.h"
 #include "ui/window_translation.h"
 
@@ -67,21 +67,7 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     urlLabel->setBuddy(url_);
     url_->setProperty(kControlIdProperty, kUrlId);
 
-    auto* ok = new QPushButton(QString::fromUtf8("OK"), this);
-    ok->setProperty(kControlIdProperty, kOkId);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("Abbrechen"), this);
-    cancel->setProperty(kControlIdProperty, kCancelId);
-    ok->setMinimumWidth(HorizontalUnits(this, 50));
-    cancel->setMinimumWidth(HorizontalUnits(this, 50));
-    connect(ok, &QPushButton::clicked, this, &CDlgNewFeed::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDlgNewFeed::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
+    QHBoxLayout* buttons = OkCancelRow(this, kOkId, kCancelId);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(nameLabel);

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "fetch/url_check.h"
-#include "ui/dialog_units.h"
+#include "ui/dialog_layout.h"
 #include "ui/feed_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/window_translation.h"
@@ -51,21 +51,7 @@ CDlgNewGroup::CDlgNewGroup(const CConfig& config, std::string programDirectory,
     label->setBuddy(name_);
     name_->setProperty(kControlIdProperty, kNameId);
 
-    auto* ok = new QPushButton(QString::fromUtf8("OK"), this);
-    ok->setProperty(kControlIdProperty, kOkId);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QString::fromUtf8("Abbrechen"), this);
-    cancel->setProperty(kControlIdProperty, kCancelId);
-    ok->setMinimumWidth(HorizontalUnits(this, 50));
-    cancel->setMinimumWidth(HorizontalUnits(this, 50));
-    connect(ok, &QPushButton::clicked, this, &CDlgNewGroup::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDlgNewGroup::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
+    QHBoxLayout* buttons = OkCancelRow(this, kOkId, kCancelId);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);

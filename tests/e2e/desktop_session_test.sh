@@ -2,25 +2,7 @@
 # End-to-end: the real program on a real X server with a window manager and a system tray.
 # Run inside xvfb-run. Checks the single instance, hiding to the tray with the close button,
 # and saving when the session ends the program with SIGTERM.
-set -euo pipefail
-
-program="$1"
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME" "$work/data"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
-visible_windows() { xdotool search --onlyvisible --name '^Kestrova' 2>/dev/null | wc -l || true; }
-window_shown() { [ "$(visible_windows)" -ge 1 ]; }
-window_hidden() { [ "$(visible_windows)" -eq 0 ]; }
-program_ended() { ! kill -0 "$pid" 2>/dev/null; }
-wait_for() {  # wait_for SECONDS COMMAND...
-    local limit=$1; shift
-    for _ in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+source "$(dirname "$0")/e2e_common.sh"
 
 openbox >/dev/null 2>&1 &
 sleep 0.5

@@ -18,7 +18,7 @@ using test::HttpTestServer;
 using test::RecordingObserver;
 using test::RssFeed;
 
-class FeedDownloaderTest : public ::testing::Test {
+class FeedDownloaderTest : public ::testing::Test, protected test::FeedTestBench {
   protected:
     FeedDownloaderTest() {
         store.TimeOut = 5;
@@ -39,16 +39,7 @@ class FeedDownloaderTest : public ::testing::Test {
         return articles;
     }
 
-    HttpTestServer server;
-    test::TempDir dir;
-    std::string programDirectory = dir.Path();
-    std::string version = "0.9.8.1075";
-    std::atomic<FeedPosition> busyFeed{FeedPosition{}};
-    std::atomic<FeedPosition> downloadingFeed{FeedPosition{}};
-    CConfig store;
     std::int32_t group;
-    CRSSFeedDownloader downloader{store, programDirectory, version, busyFeed, downloadingFeed};
-    RecordingObserver observer;
 };
 
 TEST_F(FeedDownloaderTest, FetchesParsesAndMergesANewFeed) {

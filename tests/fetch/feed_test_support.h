@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "fetch/feed_downloader.h"
 #include "fetch/update_observer.h"
 #include "fetch/update_run.h"
 #include "model/subscription_model.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
 
 // Shared by the downloader and update-run tests: feed documents and an observer that records.
 namespace kestrova::test {
@@ -55,6 +58,20 @@ class RecordingObserver : public UpdateObserver {
 
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+};
+
+// A store, a downloader over a private data directory, a feed server on 127.0.0.1 and a
+// recording observer: what the download and update-run tests start from.
+struct FeedTestBench {
+    HttpTestServer server;
+    TempDir dir;
+    std::string programDirectory = dir.Path();
+    std::string version = "0.9.8.1075";
+    std::atomic<FeedPosition> busyFeed{FeedPosition{}};
+    std::atomic<FeedPosition> downloadingFeed{FeedPosition{}};
+    CConfig store;
+    CRSSFeedDownloader downloader{store, programDirectory, version, busyFeed, downloadingFeed};
+    RecordingObserver observer;
 };
 
 }  // namespace kestrova::test

@@ -20,7 +20,7 @@ using test::HttpTestServer;
 using test::RecordingObserver;
 using test::RssFeed;
 
-class UpdateRunTest : public ::testing::Test {
+class UpdateRunTest : public ::testing::Test, protected test::FeedTestBench {
   protected:
     void SetUp() override {
         SetCurrentLanguage(nullptr);  // the German built-in texts
@@ -42,15 +42,6 @@ class UpdateRunTest : public ::testing::Test {
         return observer.Calls();
     }
 
-    HttpTestServer server;
-    test::TempDir dir;
-    std::string programDirectory = dir.Path();
-    std::string version = "0.9.8.1075";
-    std::atomic<FeedPosition> busyFeed{FeedPosition{}};
-    std::atomic<FeedPosition> downloadingFeed{FeedPosition{}};
-    CConfig store;
-    CRSSFeedDownloader downloader{store, programDirectory, version, busyFeed, downloadingFeed};
-    RecordingObserver observer;
     UpdateRunner runner{store, downloader, busyFeed};
 };
 
