@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "model/text_utils.h"
 #include "ui/feed_dialog.h"
 #include "ui/group_dialog.h"
+#include "ui/messages.h"
 #include "ui/qt_text.h"
 
 namespace kestrova {
@@ -254,10 +254,9 @@ void CDlgLeftTree::EditSelection() {
 
 void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
     if (core_.BusyFeed.load().Group == group) {
-        QMessageBox::information(this, Text(11001, "Kestrova"),
-                                 Text(22002,
-                                      "Diese Gruppe wird gerade aktualisiert.Bitte warten "
-                                      "Sie mit dem Umbenennen."));
+        ShowMessage(this, Text(22002,
+                               "Diese Gruppe wird gerade aktualisiert.Bitte warten "
+                               "Sie mit dem Umbenennen."));
         return;
     }
     CDlgNewGroup dialog(core_.Store, core_.ProgramDirectory, group, this);
@@ -273,10 +272,9 @@ void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
 
 void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed) {
     if (core_.DownloadingFeed.load() == FeedPosition{group, feed}) {
-        QMessageBox::information(this, Text(11001, "Kestrova"),
-                                 Text(21002,
-                                      "Dieser Feed wird gerade aktualisiert.Bitte warten "
-                                      "Sie mit dem Umbenennen."));
+        ShowMessage(this, Text(21002,
+                               "Dieser Feed wird gerade aktualisiert.Bitte warten "
+                               "Sie mit dem Umbenennen."));
         return;
     }
     const Subscription& current = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
@@ -319,9 +317,7 @@ void CDlgLeftTree::DeleteSelection() {
     QTreeWidgetItem* item = tree_->currentItem();
     const int kind = KindOf(item);
     if (kind == GroupKind) {
-        if (QMessageBox::question(this, Text(11001, "Kestrova"),
-                                  Text(19009, "Wollen Sie diese Gruppe wirklich löschen ?")) !=
-            QMessageBox::Yes) {
+        if (!AskYesNo(this, Text(19009, "Wollen Sie diese Gruppe wirklich löschen ?"))) {
             return;
         }
         BusyCursor busy;
@@ -329,9 +325,7 @@ void CDlgLeftTree::DeleteSelection() {
         core_.Store.DeleteGroup(g, core_.ProgramDirectory);
         RemoveSelectedItem(item);
     } else if (kind == FeedKind) {
-        if (QMessageBox::question(this, Text(11001, "Kestrova"),
-                                  Text(19008, "Wollen Sie diesen Feed wirklich löschen ?")) !=
-            QMessageBox::Yes) {
+        if (!AskYesNo(this, Text(19008, "Wollen Sie diesen Feed wirklich löschen ?"))) {
             return;
         }
         BusyCursor busy;
@@ -361,15 +355,9 @@ void CDlgLeftTree::RemoveSelectedItem(QTreeWidgetItem* item) {
     emit SelectionChanged();
 }
 
-void CDlgLeftTree::ShowBusyMessage() {
-    QMessageBox::information(
-        this, Text(11001, "Kestrova"),
-        Text(19001, "Bitte warten Sie, bis der Aktualisierungsvorgang beendet wurde."));
-}
-
 void CDlgLeftTree::StartRun(const UpdateRequest& request) {
     if (!core_.Runner.TryStart(request)) {
-        ShowBusyMessage();
+        ShowUpdateRunningMessage(this);
     }
 }
 
@@ -398,7 +386,7 @@ void CDlgLeftTree::UpdateSelectedFeed() {
         return;
     }
     if (core_.Runner.Running()) {
-        ShowBusyMessage();
+        ShowUpdateRunningMessage(this);
         return;
     }
     SaveShownArticles();
@@ -406,7 +394,7 @@ void CDlgLeftTree::UpdateSelectedFeed() {
     // The download runs on the worker; the window stays usable and shows the wait cursor
     // until SingleFeedUpdateFinished.
     if (!core_.Runner.TryStart(UpdateRequest::FeedRun(g, f))) {
-        ShowBusyMessage();
+        ShowUpdateRunningMessage(this);
         return;
     }
     waitingForSingleFeed_ = true;

@@ -81,7 +81,6 @@ class CDlgLeftTree : public QWidget {
     void SaveArticlesOf(const QTreeWidgetItem* item);
     void RemoveSelectedItem(QTreeWidgetItem* item);
     void StartRun(const UpdateRequest& request);
-    void ShowBusyMessage();
     QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
     QTreeWidgetItem* GroupItem(std::int32_t group) const;
     void EditGroup(QTreeWidgetItem* item, std::int32_t group);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -29,6 +28,7 @@
 #include "ui/command_ids.h"
 #include "ui/feed_tree.h"
 #include "ui/gui_update_observer.h"
+#include "ui/messages.h"
 #include "ui/qt_text.h"
 
 namespace kestrova {
@@ -380,9 +380,7 @@ void CMainFrame::SetStatusText(const QString& text) {
 
 void CMainFrame::UpdateAllFeeds() {
     if (!core_.Runner.TryStart(UpdateRequest::AllGroupsRun(false))) {
-        QMessageBox::information(
-            this, Text(11001, "Kestrova"),
-            Text(19001, "Bitte warten Sie, bis der Aktualisierungsvorgang beendet wurde."));
+        ShowUpdateRunningMessage(this);
     }
 }
 
@@ -489,8 +487,7 @@ void CMainFrame::ImportOpmlFile() {
         return;
     }
     if (!ImportOpml(core_.Store, FromQString(path))) {
-        QMessageBox::information(this, Text(11001, "Kestrova"),
-                                 Text(19007, "Fehler beim Importieren der OPML Datei."));
+        ShowMessage(this, Text(19007, "Fehler beim Importieren der OPML Datei."));
         return;
     }
     const std::int32_t group = core_.Store.GroupCount() - 1;
