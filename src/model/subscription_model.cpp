@@ -1,5 +1,7 @@
 #include "model/subscription_model.h"
 
+#include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "model/article_store.h"
@@ -157,6 +159,15 @@ void CConfig::DeleteGroup(std::int32_t group, const std::string& programDirector
 void CConfig::SetUnread(std::int32_t group, std::size_t feed, std::uint32_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
     GroupLocked(group).Feed(feed).Unread = count;
+}
+
+std::uint32_t CConfig::ChangeUnread(std::int32_t group, std::size_t feed, std::int64_t delta) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::uint32_t& unread = GroupLocked(group).Feed(feed).Unread;
+    const std::int64_t changed = static_cast<std::int64_t>(unread) + delta;
+    unread = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(changed, 0, std::numeric_limits<std::uint32_t>::max()));
+    return unread;
 }
 
 void CConfig::RenameGroup(std::int32_t group, std::string name) {

@@ -131,6 +131,10 @@ class CConfig {
 
     // Sets a feed's unread count, as recounted from its articles.
     void SetUnread(std::int32_t group, std::size_t feed, std::uint32_t count);
+    // Moves a feed's unread count by `delta` (read marks, deletions) in one locked step, so an
+    // update adding to the same count meanwhile is never lost. Never goes below 0. Returns
+    // the new count.
+    std::uint32_t ChangeUnread(std::int32_t group, std::size_t feed, std::int64_t delta);
 
     // Renames only the entries; moving the article store files is the caller's business.
     void RenameGroup(std::int32_t group, std::string name);

@@ -28,5 +28,9 @@ inline constexpr int CheckUpdates = 32846;
 inline constexpr int About = 57664;
 inline constexpr int ShowHide = 32783;
 inline constexpr int ToggleScheduler = 32789;
+inline constexpr int SelectAll = 32875;
+inline constexpr int MarkUnread = 32808;
+inline constexpr int MarkRead = 32809;
+inline constexpr int DeleteArticles = 32810;
 
 }  // namespace kestrova::command

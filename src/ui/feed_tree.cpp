@@ -13,6 +13,7 @@
 #include "model/article_store.h"
 #include "model/file_utils.h"
 #include "model/text_utils.h"
+#include "ui/busy_cursor.h"
 #include "ui/feed_dialog.h"
 #include "ui/group_dialog.h"
 #include "ui/messages.h"
@@ -29,15 +30,6 @@ constexpr int kFeedIdRole = Qt::UserRole + 2;
 int KindOf(const QTreeWidgetItem* item) {
     return item ? item->data(0, kKindRole).toInt() : 0;
 }
-
-// The wait cursor for the length of a scope.
-class BusyCursor {
-  public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 }  // namespace
 

@@ -6,14 +6,12 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QSettings>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -25,11 +23,19 @@
 #include "fetch/feed_downloader.h"
 #include "model/file_utils.h"
 #include "opml/opml_import.h"
+#include "ui/about_box.h"
+#include "ui/article_list.h"
+#include "ui/article_pane.h"
+#include "ui/browser_bar.h"
+#include "ui/browser_view.h"
+#include "ui/busy_cursor.h"
 #include "ui/command_ids.h"
 #include "ui/feed_tree.h"
 #include "ui/gui_update_observer.h"
 #include "ui/messages.h"
 #include "ui/qt_text.h"
+#include "update/version_check.h"
+#include "update/version_fetch.h"
 
 namespace kestrova {
 namespace {
@@ -37,6 +43,8 @@ namespace {
 constexpr int kArticlePane = 20;
 constexpr int kFirstSettingsPane = 21;
 constexpr int kLastSettingsPane = 23;
+// The update check waits this long for the maker's server before it says "no new version".
+constexpr int kUpdateCheckSeconds = 10;
 
 // Display texts of the commands: (command, text id, German default).
 struct CommandText {
@@ -94,6 +102,9 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    if (updateCheck_) {
+        updateCheck_->wait();  // bounded by the check's own time-out
+    }
     // The worker may still report; it must never reach a window that is gone.
     core_.Runner.SetExiting();
     core_.Runner.Wait();
@@ -114,6 +125,10 @@ void CMainFrame::BuildMenus() {
     }
     AddAction(command::ShowHide);
     AddAction(command::ToggleScheduler);
+    // Ctrl+A belongs to the article list wherever the focus is in the window.
+    QAction* selectAll = AddAction(command::SelectAll);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    addAction(selectAll);
 
     Action(command::NewFeed)->setIcon(ThemeIcon("document-new"));
     Action(command::NewGroup)->setIcon(ThemeIcon("folder-new"));
@@ -186,6 +201,21 @@ void CMainFrame::BuildMenus() {
     connect(Action(command::ToggleScheduler), &QAction::triggered, this,
             [this] { core_.SetScheduler(!core_.SchedulerRunning()); });
     connect(Action(command::ToggleStatusBar), &QAction::toggled, statusBar(), &QWidget::setVisible);
+    for (const int browserCommand :
+         {command::BrowserBack, command::BrowserForward, command::BrowserStop,
+          command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
+          command::BrowserPrint, command::BrowserExternal}) {
+        connect(Action(browserCommand), &QAction::triggered, this,
+                [this, browserCommand] { BrowserBar()->Execute(browserCommand); });
+    }
+    connect(Action(command::Help), &QAction::triggered, this,
+            [this] { ShowHelpPage("/FAQ.html"); });
+    connect(Action(command::Support), &QAction::triggered, this,
+            [this] { ShowHelpPage("/Support.html"); });
+    connect(Action(command::CheckUpdates), &QAction::triggered, this, &CMainFrame::CheckForUpdates);
+    connect(Action(command::About), &QAction::triggered, this, &CMainFrame::ShowAboutBox);
+    connect(Action(command::SelectAll), &QAction::triggered, this,
+            [this] { ArticleList()->SelectAll(); });
 }
 
 void CMainFrame::BuildPanes() {
@@ -211,14 +241,9 @@ void CMainFrame::BuildPanes() {
     });
 
     clientArea_ = new QStackedWidget(this);
-    auto* articlePane = new QSplitter(Qt::Vertical, clientArea_);
-    articlePane->setObjectName("ArticlePane");
-    articleList_ = new QListWidget(articlePane);
-    articleView_ = new QTextBrowser(articlePane);
-    articleView_->setOpenLinks(false);
-    articlePane->setStretchFactor(0, 2);
-    articlePane->setStretchFactor(1, 3);
-    clientArea_->addWidget(articlePane);
+    articlePane_ = new CViewRightContainer(core_, clientArea_);
+    ArticleList()->SetPartners(feedTree_, Browser());
+    clientArea_->addWidget(articlePane_);
     for (int pane = kFirstSettingsPane; pane <= kLastSettingsPane; ++pane) {
         clientArea_->addWidget(new QWidget(clientArea_));
     }
@@ -232,6 +257,22 @@ void CMainFrame::BuildPanes() {
             [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
     connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
     connect(feedTree_, &CDlgLeftTree::ContextMenuRequested, this, &CMainFrame::ShowTreeMenu);
+    // The tree chose its first item before anyone listened; the welcome page belongs there.
+    if (feedTree_->RootSelected()) {
+        OnRootShown();
+    }
+}
+
+CViewRight1* CMainFrame::ArticleList() const {
+    return articlePane_->TopPane;
+}
+
+CViewRight2* CMainFrame::Browser() const {
+    return articlePane_->BottomPane->BottomPane;
+}
+
+CViewRightToolBar* CMainFrame::BrowserBar() const {
+    return articlePane_->BottomPane->TopPane;
 }
 
 QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {
@@ -325,13 +366,7 @@ void CMainFrame::UpdateCommandStates() {
           command::ToggleToolBar, command::ShowHide, command::ToggleScheduler}) {
         Action(always)->setEnabled(true);
     }
-    // Pages that arrive with later parts of the window are not offered before they exist.
-    for (const int pending : {command::BrowserBack, command::BrowserForward, command::BrowserStop,
-                              command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
-                              command::BrowserPrint, command::BrowserExternal, command::Help,
-                              command::Support, command::CheckUpdates, command::About}) {
-        Action(pending)->setEnabled(false);
-    }
+    Action(command::CheckUpdates)->setEnabled(tab && !UpdateCheckRunning());
 }
 
 void CMainFrame::OnTabChanged(int tab) {
@@ -355,21 +390,45 @@ void CMainFrame::SwitchRightPane(int pane) {
 }
 
 void CMainFrame::OnRootShown() {
-    articleList_->clear();
-    articleView_->setHtml(ToQString(BuildWelcomePage(DefaultMakerSite())));
+    ArticleList()->Clear();
+    Browser()->ShowHtml(ToQString(BuildWelcomePage(DefaultMakerSite())));
 }
 
 void CMainFrame::OnArticlesShown() {
-    articleList_->clear();
-    articleView_->clear();
-    for (const CRSSFeed& article : core_.Store.Articles) {
-        if (article.Active) {
-            auto* row = new QListWidgetItem(ToQString(article.Title), articleList_);
-            QFont font = row->font();
-            font.setBold(!article.Readed);
-            row->setFont(font);
-        }
+    Browser()->Navigate("about:blank");
+    ArticleList()->Refill();
+}
+
+void CMainFrame::ShowHelpPage(const char* path) {
+    BusyCursor busy;
+    Browser()->Navigate(ToQString(DefaultMakerSite().PageUrl(path)));
+}
+
+void CMainFrame::CheckForUpdates() {
+    if (updateCheck_) {
+        return;  // one question to the server at a time
     }
+    // The question goes out on its own thread: the window keeps painting and answering while
+    // the server takes its time, under the wait cursor until the answer is shown.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const MakerSite site = DefaultMakerSite();
+    auto remote = std::make_shared<std::string>();
+    updateCheck_ = QThread::create(
+        [site, remote] { *remote = FetchRemoteVersion(site, kUpdateCheckSeconds); });
+    connect(updateCheck_, &QThread::finished, this, [this, site, remote] {
+        updateCheck_->deleteLater();
+        updateCheck_ = nullptr;
+        QApplication::restoreOverrideCursor();
+        Browser()->ShowHtml(ToQString(BuildUpdateCheckPage(*remote, core_.Version, site)));
+        UpdateCommandStates();
+    });
+    updateCheck_->start();
+    UpdateCommandStates();
+}
+
+void CMainFrame::ShowAboutBox() {
+    CAboutBox box(core_.Version, DefaultMakerSite(), this);
+    box.exec();
 }
 
 void CMainFrame::SetStatusText(const QString& text) {

@@ -8,11 +8,10 @@
 class QAction;
 class QDockWidget;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QStackedWidget;
 class QTabWidget;
-class QTextBrowser;
+class QThread;
 class QToolBar;
 
 namespace kestrova {
@@ -20,6 +19,10 @@ namespace kestrova {
 class CAppCore;
 class CDlgLeftTree;
 class CSystemTray;
+class CViewRight1;
+class CViewRight2;
+class CViewRightContainer;
+class CViewRightToolBar;
 class GuiUpdateObserver;
 struct UpdateRequest;
 
@@ -52,6 +55,13 @@ class CMainFrame : public QMainWindow {
     void UpdateRunFinished(const UpdateRequest& request, int singleResult);
     void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
 
+    // The help menu: the maker's FAQ and support pages in the browser pane, the update check
+    // and the About box.
+    void ShowHelpPage(const char* path);
+    void CheckForUpdates();
+    bool UpdateCheckRunning() const { return updateCheck_ != nullptr; }
+    void ShowAboutBox();
+
     bool InTray() const { return inTray_.load(); }
     void SetInTray(bool inTray) { inTray_ = inTray; }
     bool WindowShown() const { return windowShown_; }
@@ -59,6 +69,10 @@ class CMainFrame : public QMainWindow {
     bool FeedTabActive() const { return feedTabActive_; }
 
     CDlgLeftTree* FeedTree() const { return feedTree_; }
+    CViewRightContainer* ArticlePane() const { return articlePane_; }
+    CViewRight1* ArticleList() const;
+    CViewRight2* Browser() const;
+    CViewRightToolBar* BrowserBar() const;
     CSystemTray* TrayIcon() const { return tray_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
@@ -92,8 +106,8 @@ class CMainFrame : public QMainWindow {
     QTabWidget* navigationSheet_ = nullptr;
     CDlgLeftTree* feedTree_ = nullptr;
     QStackedWidget* clientArea_ = nullptr;
-    QListWidget* articleList_ = nullptr;
-    QTextBrowser* articleView_ = nullptr;
+    CViewRightContainer* articlePane_ = nullptr;
+    QThread* updateCheck_ = nullptr;
     CSystemTray* tray_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;

@@ -149,5 +149,18 @@ TEST(CConfig, TheSameIdMayExistInAnotherGroup) {
     EXPECT_EQ(config.Group(b).FindFeedById(8), std::nullopt);
 }
 
+TEST(CConfig, ChangingTheUnreadCountStaysWithinItsRange) {
+    CConfig store;
+    const std::int32_t group = store.AddGroup("G");
+    ASSERT_TRUE(store.AddFeed(group, "http://a/", "A"));
+    store.SetUnread(group, 0, 3);
+    EXPECT_EQ(store.ChangeUnread(group, 0, -2), 1u);
+    EXPECT_EQ(store.ChangeUnread(group, 0, +4), 5u);
+    // A count that was already off (the file changed behind the list) never wraps around.
+    EXPECT_EQ(store.ChangeUnread(group, 0, -9), 0u);
+    EXPECT_EQ(store.Group(group).Feed(0).Unread, 0u);
+    EXPECT_THROW(store.ChangeUnread(group, 1, 1), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace kestrova

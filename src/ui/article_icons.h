@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+
+namespace kestrova {
+
+// The two row pictures of the article list, drawn rather than shipped: a closed envelope
+// with a bright marker for an unread article, an opened grey one for a read article.
+QIcon UnreadArticleIcon();
+QIcon ReadArticleIcon();
+
+}  // namespace kestrova

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QTreeView>
+
+class QAction;
+
+namespace kestrova {
+
+class ArticleListModel;
+class CAppCore;
+class CDlgLeftTree;
+class CViewRight2;
+
+// The list of the shown feed's articles above the browser: title and date, unread ones in
+// bold. Choosing one article shows its page and marks it read; the context menu and the
+// Delete key mark or delete the selected ones. Every change goes to the store's articles,
+// the feed's unread count and its label in the tree at once; the tree writes the article file
+// when its selection moves on.
+class CViewRight1 : public QTreeView {
+    Q_OBJECT
+
+  public:
+    explicit CViewRight1(CAppCore& core, QWidget* parent = nullptr);
+    ~CViewRight1() override;
+
+    void SetPartners(CDlgLeftTree* tree, CViewRight2* browser);
+
+    // Rows afresh from the store's articles, nothing selected, no page counted as shown.
+    void Refill();
+    void Clear();
+
+    void ShowSelectedArticle();
+    void MarkSelected(bool unread);
+    void DeleteSelected();
+    // Selects every row, the first one on its own first: with nothing selected before, that
+    // shows the first article like a click on it would.
+    void SelectAll();
+
+    int LastShownItem() const { return lastShownItem_; }
+    ArticleListModel* Model() const { return model_; }
+    // Only once the pane has its first real size does the list's height count as the user's.
+    void RememberHeight(bool remember) { rememberHeight_ = remember; }
+    QList<QAction*> MenuActions() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void SetUp();
+    void FitColumns();
+    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    // Selected rows, top to bottom.
+    QList<int> SelectedRows() const;
+    void SelectRow(int row);
+    // The feed being shown, or false when the tree's selection is not a feed.
+    bool ShownFeed(std::int32_t& group, std::int32_t& feed) const;
+    void ChangeUnreadCount(std::int32_t group, std::int32_t feed, std::int64_t delta);
+
+    CAppCore& core_;
+    ArticleListModel* model_ = nullptr;
+    CDlgLeftTree* tree_ = nullptr;
+    CViewRight2* browser_ = nullptr;
+    QAction* deleteAction_ = nullptr;
+    QAction* markUnreadAction_ = nullptr;
+    QAction* markReadAction_ = nullptr;
+    int lastShownItem_ = -1;
+    bool setUpDone_ = false;
+    bool rememberHeight_ = false;
+    bool fittingColumns_ = false;
+    bool columnsSetByUser_ = false;
+    bool changingRows_ = false;
+};
+
+}  // namespace kestrova

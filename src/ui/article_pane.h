@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class QSplitter;
+
+namespace kestrova {
+
+class CAppCore;
+class CViewRight1;
+class CViewRight2;
+class CViewRightToolBar;
+
+// The browser bar above the browser. The bar keeps its height; the browser takes the rest.
+class CViewRight : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit CViewRight(QWidget* parent = nullptr);
+
+    CViewRightToolBar* TopPane = nullptr;
+    CViewRight2* BottomPane = nullptr;
+};
+
+// The article pane: the article list above the browser, split where the user last put the
+// divider. On the very first start the list takes 40 % of the height.
+class CViewRightContainer : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit CViewRightContainer(CAppCore& core, QWidget* parent = nullptr);
+
+    QSplitter* Splitter() const { return splitter_; }
+
+    CViewRight1* TopPane = nullptr;
+    CViewRight* BottomPane = nullptr;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    CAppCore& core_;
+    QSplitter* splitter_ = nullptr;
+    bool splitPlaced_ = false;
+};
+
+}  // namespace kestrova

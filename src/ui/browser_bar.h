@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMap>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolBar;
+
+namespace kestrova {
+
+class CViewRight2;
+
+// The bar above the browser: back, forward, stop, refresh, home, search, print, open in the
+// desktop's browser, and the address field. The field holds only what the user typed or
+// chose; pages the browser loads never write into it.
+class CViewRightToolBar : public QWidget {
+    Q_OBJECT
+
+  public:
+    CViewRightToolBar(CViewRight2& browser, QWidget* parent = nullptr);
+
+    // Runs one of the browser commands (the bar's buttons and the main menu's Browser items).
+    void Execute(int commandId);
+    // Takes the tooltips and the label's text from the current language. The label keeps the
+    // width measured when the bar was made.
+    void Retranslate();
+
+    QToolBar* Bar() const { return bar_; }
+    QComboBox* AddressField() const { return addressField_; }
+    QLabel* AddressLabel() const { return addressLabel_; }
+    QAction* Button(int commandId) const { return buttons_.value(commandId); }
+
+    // What "open in the external browser" hands to the desktop for the address field's text:
+    // the text in lower case, or "about:blank" when it names no web address.
+    static QString ExternalAddress(const QString& fieldText);
+
+  private:
+    void NavigateToTypedText();
+    void NavigateToChosenEntry(int index);
+    void OpenExternally();
+
+    CViewRight2& browser_;
+    QToolBar* bar_ = nullptr;
+    QLabel* addressLabel_ = nullptr;
+    QComboBox* addressField_ = nullptr;
+    QMap<int, QAction*> buttons_;
+};
+
+}  // namespace kestrova

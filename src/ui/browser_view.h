@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWebEngineView>
+
+namespace kestrova {
+
+// The browser of the article pane. It shows the pages the program generates (articles, the
+// welcome page, the update check) and the web pages the user goes to from them.
+//
+// Generated pages carry text from feeds, so they are shown without scripts and without
+// access to local files; pages from the web run as in any browser.
+class CViewRight2 : public QWebEngineView {
+    Q_OBJECT
+
+  public:
+    explicit CViewRight2(QWidget* parent = nullptr);
+    ~CViewRight2() override;
+
+    // Shows a generated page in place of the current document.
+    void ShowHtml(const QString& html);
+    // Goes to an address as a browser's address bar would ("www.example.org" included).
+    void Navigate(const QString& address);
+    void GoHome();
+    void GoSearch();
+    // Asks for a printer with the print dialog and prints the page.
+    void PrintPage();
+
+    // The home and search pages are settings; these are used when none is set.
+    static QString DefaultHomePage();
+    static QString DefaultSearchPage();
+
+  protected:
+    // Links that ask for a new window open here, in the program's own browser.
+    QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
+
+  private:
+    bool printing_ = false;
+};
+
+// Prepares the browser engine before the application object exists: shared OpenGL contexts,
+// and, for the root user only, the engine without its sandbox (it refuses to start as root
+// otherwise). Says so on stderr when it switches the sandbox off.
+void PrepareBrowserEngine();
+
+}  // namespace kestrova
