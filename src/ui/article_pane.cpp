@@ -34,21 +34,33 @@ CViewRightContainer::CViewRightContainer(CAppCore& core, QWidget* parent)
     // A taller window gives its extra height to the browser; the list keeps the user's height.
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter_);
+    keepProportion_ = core.Store.RightViewY <= 0;
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { keepProportion_ = false; });
 }
 
 void CViewRightContainer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int height = event->size().height();
-    if (splitPlaced_ || height <= 0 || event->size().width() <= 0 || !isVisible()) {
+    // The splitter is placed by hand, so that its new size is known before the rows are set.
+    splitter_->setGeometry(rect());
+    if (isVisible()) {
+        PlaceDivider();
+    }
+}
+
+void CViewRightContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    splitter_->setGeometry(rect());
+    PlaceDivider();
+}
+
+void CViewRightContainer::PlaceDivider() {
+    if (height() <= 0 || width() <= 0 || (splitPlaced_ && !keepProportion_)) {
         return;
     }
     splitPlaced_ = true;
-    const int listHeight = core_.Store.RightViewY > 0 ? core_.Store.RightViewY : height / 10 * 4;
+    const int listHeight = keepProportion_ ? height() / 10 * 4 : core_.Store.RightViewY;
     TopPane->RememberHeight(true);
-    splitter_->setSizes({listHeight, std::max(20, height - listHeight)});
+    splitter_->setSizes({listHeight, std::max(20, height() - listHeight)});
 }
 
 }  // namespace kestrova

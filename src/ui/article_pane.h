@@ -37,11 +37,17 @@ class CViewRightContainer : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    // Sets the list's height: the stored one, or 40 % of the pane on the very first start.
+    void PlaceDivider();
+
     CAppCore& core_;
     QSplitter* splitter_ = nullptr;
     bool splitPlaced_ = false;
+    // Until the user moves the divider, a pane that never had a list height splits 40/60.
+    bool keepProportion_ = false;
 };
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -73,8 +74,9 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     addressField_->setFixedWidth(kAddressFieldWidth);
     addressField_->setFocusPolicy(Qt::StrongFocus);
     bar_->addWidget(addressField_);
-    connect(addressField_->lineEdit(), &QLineEdit::returnPressed, this,
-            &CViewRightToolBar::NavigateToTypedText);
+    // Enter is taken before the field sees it: the line edit and the combo box would each
+    // report it once.
+    addressField_->lineEdit()->installEventFilter(this);
     connect(addressField_, &QComboBox::activated, this, &CViewRightToolBar::NavigateToChosenEntry);
 
     auto* layout = new QHBoxLayout(this);
@@ -122,6 +124,17 @@ void CViewRightToolBar::Execute(int commandId) {
         default:
             break;
     }
+}
+
+bool CViewRightToolBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == addressField_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            NavigateToTypedText();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CViewRightToolBar::NavigateToTypedText() {

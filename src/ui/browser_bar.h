@@ -36,6 +36,9 @@ class CViewRightToolBar : public QWidget {
     // the text in lower case, or "about:blank" when it names no web address.
     static QString ExternalAddress(const QString& fieldText);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void NavigateToTypedText();
     void NavigateToChosenEntry(int index);
