@@ -73,6 +73,8 @@ CAboutBox::CAboutBox(const std::string& version, const MakerSite& site, QWidget*
     setObjectName("AboutBox");
     setWindowTitle(Text(15003, "Über") + " " + Text(11003, "Kestrova RSS Reader"));
     setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     // The classic 225 x 145 dialog units, in this font's pixels.
     const int w = HorizontalUnits(this, 225);
     const int h = fontMetrics().height() * 145 / 8;
