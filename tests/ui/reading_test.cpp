@@ -294,6 +294,16 @@ class ReadingTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
         QCOMPARE(field->currentText(), typed);
 
+        // Back and forward, from the menu and from the bar.
+        Browser()->Navigate(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        Browser()->Navigate(QString::fromStdString(server_->Url("/two.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+        frame_->Action(command::BrowserBack)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        Bar()->Button(command::BrowserForward)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+
         // Choosing an entry of the list goes there.
         field->addItem(QString::fromStdString(server_->Url("/two.html")));
         Browser()->ShowHtml("<html>elsewhere</html>");
@@ -329,6 +339,18 @@ class ReadingTest : public QObject {
         }
         QCOMPARE(catcher.Opened.size(), 1);
         QCOMPARE(catcher.Opened.first().toString(), opened);
+    }
+
+    void printingAsksForAPrinterFirst() {
+        QString dialogClass;
+        QTimer::singleShot(500, [&dialogClass] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialogClass = dialog->metaObject()->className();
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
+        });
+        Bar()->Button(command::BrowserPrint)->trigger();
+        QCOMPARE(dialogClass, QString("QPrintDialog"));
     }
 
     void theBrowserBarCarriesItsTooltips() {
