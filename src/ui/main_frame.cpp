@@ -27,15 +27,20 @@
 #include "opml/opml_import.h"
 #include "ui/command_ids.h"
 #include "ui/feed_tree.h"
+#include "ui/general_page.h"
 #include "ui/gui_update_observer.h"
 #include "ui/messages.h"
+#include "ui/office_theme.h"
 #include "ui/qt_text.h"
+#include "ui/scheduler_page.h"
+#include "ui/settings_list.h"
+#include "ui/style_changer_page.h"
+#include "ui/window_translation.h"
 
 namespace kestrova {
 namespace {
 
 constexpr int kArticlePane = 20;
-constexpr int kFirstSettingsPane = 21;
 constexpr int kLastSettingsPane = 23;
 
 // Display texts of the commands: (command, text id, German default).
@@ -78,8 +83,12 @@ QIcon ThemeIcon(const char* name) {
 }  // namespace
 
 CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
-    : QMainWindow(parent), core_(core), observer_(std::make_unique<GuiUpdateObserver>(this)) {
+    : QMainWindow(parent),
+      core_(core),
+      observer_(std::make_unique<GuiUpdateObserver>(this)),
+      theme_(std::make_unique<CColorizedThemeOffice2003>()) {
     setObjectName("MainFrame");
+    theme_->SetColors(core_.Store.ColorBackground, core_.Store.ColorEffect);
     setWindowTitle(Text(11001, "Kestrova"));
     setWindowIcon(ProgramIcon());
     BuildMenus();
@@ -196,8 +205,9 @@ void CMainFrame::BuildPanes() {
     navigationSheet_->setObjectName("NavigationSheet");
     feedTree_ = new CDlgLeftTree(core_, navigationSheet_);
     navigationSheet_->addTab(feedTree_, Text(25001, "RSS Feeds"));
-    // The settings list and pages come with their own pages; until then the tab is a frame.
-    navigationSheet_->addTab(new QWidget(navigationSheet_), Text(25002, "Einstellungen"));
+    settingsList_ = new CDlgLeftList(navigationSheet_);
+    navigationSheet_->addTab(settingsList_, Text(25002, "Einstellungen"));
+    connect(settingsList_, &CDlgLeftList::PaneRequested, this, &CMainFrame::SwitchRightPane);
     navigationPane_->setWidget(navigationSheet_);
     navigationPane_->resize(277, 200);
     addDockWidget(Qt::LeftDockWidgetArea, navigationPane_);
@@ -219,9 +229,7 @@ void CMainFrame::BuildPanes() {
     articlePane->setStretchFactor(0, 2);
     articlePane->setStretchFactor(1, 3);
     clientArea_->addWidget(articlePane);
-    for (int pane = kFirstSettingsPane; pane <= kLastSettingsPane; ++pane) {
-        clientArea_->addWidget(new QWidget(clientArea_));
-    }
+    BuildSettingsPages();
     setCentralWidget(clientArea_);
 
     connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
@@ -233,6 +241,41 @@ void CMainFrame::BuildPanes() {
     connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
     connect(feedTree_, &CDlgLeftTree::ContextMenuRequested, this, &CMainFrame::ShowTreeMenu);
 }
+
+// The settings pages follow the article pane in the client area, in the order of their pane
+// numbers (21, 22, 23).
+void CMainFrame::BuildSettingsPages() {
+    generalPage_ = new CDlgGeneral(core_, clientArea_);
+    schedulerPage_ = new CDlgScheduler(core_, clientArea_);
+    designPage_ = new CDlgStyleChanger(core_.Store, *theme_, clientArea_);
+    for (QWidget* page :
+         {static_cast<QWidget*>(generalPage_), static_cast<QWidget*>(schedulerPage_),
+          static_cast<QWidget*>(designPage_)}) {
+        page->setAutoFillBackground(true);
+        clientArea_->addWidget(page);
+    }
+    connect(generalPage_, &CDlgGeneral::LanguageChanged, this, &CMainFrame::ApplyLanguage);
+}
+
+void CMainFrame::ApplyLanguage() {
+    TranslateWindow(generalPage_, CDlgGeneral::kSection);
+    TranslateWindow(schedulerPage_, CDlgScheduler::kSection);
+    TranslateWindow(designPage_, CDlgStyleChanger::kSection);
+    feedTree_->ApplyLanguage();
+    TranslateWindow(settingsList_, CDlgLeftList::kSection);
+    UpdateToolbarTexts();
+    RetranslateBrowserBar();
+    navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
+    navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
+    navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));
+    // Menu texts are set whenever a menu is shown; the prompts in the status bar are not.
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        it.value()->setStatusTip(Text(it.key(), ""));
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::RetranslateBrowserBar() {}
 
 QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {
     QAction* const separator = nullptr;
