@@ -383,6 +383,23 @@ class SettingsTest : public QObject {
                  QString::fromStdString(languages_->File("1-erste.lng")));
     }
 
+    void aLanguageFromElsewhereShowsTheFirstEntryWhichCanThenBeChosen() {
+        const std::string outside = data_->File("fremd.lng");
+        test::WriteTextFile(outside, LanguageFileContent("Fremd", "F"));
+        SetCurrentLanguage(LoadLanguageFile(outside));
+        CDlgGeneral page(*core_);
+        auto* list = Control<QComboBox>(&page, CDlgGeneral::kLanguageId);
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(list->currentText(), QString("Erste"));
+        QCOMPARE(Control<QCheckBox>(&page, CDlgGeneral::kPopUpsId)->text(), QString("F PopUps"));
+
+        emit list->activated(0);
+        QCOMPARE(QString::fromStdString(CurrentLanguage()->Info().FileName),
+                 QString("1-erste.lng"));
+        QCOMPARE(QSettings().value("Language").toString(),
+                 QString::fromStdString(languages_->File("1-erste.lng")));
+    }
+
     void schemesGiveTheListedColoursAndRecolourTheProgram_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("name");
