@@ -41,13 +41,28 @@ std::string WithTrailingSlash(std::string path) {
     return path;
 }
 
-std::string ExecutableDirectory() {
+std::string ExecutablePath() {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
+    return error ? std::string() : executable.string();
+}
+
+std::string ExecutableDirectory() {
+    const std::string executable = ExecutablePath();
+    if (executable.empty()) {
         return {};
     }
-    return WithTrailingSlash(executable.parent_path().string());
+    return WithTrailingSlash(std::filesystem::path(executable).parent_path().string());
+}
+
+std::string HomeDirectory() {
+    std::string home = EnvironmentValue("HOME");
+    if (home.empty()) {
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
+            home = user->pw_dir;
+        }
+    }
+    return home;
 }
 
 DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> commandLine) {
@@ -56,12 +71,7 @@ DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> comm
     sources.Environment = EnvironmentValue("KESTROVA_DATA_DIR");
     sources.ExecutableDirectory = ExecutableDirectory();
     sources.XdgDataHome = EnvironmentValue("XDG_DATA_HOME");
-    sources.Home = EnvironmentValue("HOME");
-    if (sources.Home.empty()) {
-        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
-            sources.Home = user->pw_dir;
-        }
-    }
+    sources.Home = HomeDirectory();
     return sources;
 }
 

@@ -14,8 +14,14 @@ struct DataDirectorySources {
     std::string Home;                        // HOME, else the user's home from the passwd file
 };
 
+// The full path of the running program file; empty when it cannot be read.
+std::string ExecutablePath();
+
 // The directory of the running program file, ending in "/"; empty when it cannot be read.
 std::string ExecutableDirectory();
+
+// HOME, else the user's home directory from the passwd file; empty when neither is known.
+std::string HomeDirectory();
 
 // The sources as this process sees them, with the command-line value given.
 DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> commandLine);

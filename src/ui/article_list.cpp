@@ -14,6 +14,7 @@
 #include "ui/command_ids.h"
 #include "ui/feed_tree.h"
 #include "ui/qt_text.h"
+#include "ui/skin_header_ctrl.h"
 
 namespace kestrova {
 namespace {
@@ -42,6 +43,7 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);  // rows stay in store order
     setIconSize(QSize(16, 16));
+    setHeader(new CSkinHeaderCtrl(Qt::Horizontal, this));
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));

@@ -16,6 +16,10 @@ inline int HorizontalUnits(const QWidget* widget, int units) {
     return widget->fontMetrics().averageCharWidth() * units / 4;
 }
 
+inline int VerticalUnits(const QWidget* widget, int units) {
+    return widget->fontMetrics().height() * units / 8;
+}
+
 // The centred OK and Cancel buttons, carrying their control identifiers for translation; OK
 // is the default button and runs the dialog's accept, Cancel its reject.
 inline QHBoxLayout* OkCancelRow(QDialog* dialog, int okId, int cancelId) {

@@ -18,6 +18,7 @@
 #include "ui/group_dialog.h"
 #include "ui/messages.h"
 #include "ui/qt_text.h"
+#include "ui/window_translation.h"
 
 namespace kestrova {
 namespace {
@@ -39,6 +40,7 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);
     tree_->setObjectName("FeedTree");
+    tree_->setProperty(kControlIdProperty, kTreeId);
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -57,7 +59,20 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
         emit ContextMenuRequested(KindOf(item) - RootKind,
                                   tree_->viewport()->mapToGlobal(position));
     });
+    TranslateWindow(this, kSection);
     RebuildTree();
+}
+
+void CDlgLeftTree::ApplyLanguage() {
+    TranslateWindow(this, kSection);
+    // The root's label is a text of the language too; waiting for the next rebuild would
+    // leave it in the old one until the window comes back from the tray.
+    if (rootItem_) {
+        rootItem_->setText(0, Text(11002, "RSS Feeds"));
+        if (tree_->currentItem() == rootItem_) {
+            emit TitleChanged(rootItem_->text(0));
+        }
+    }
 }
 
 QString CDlgLeftTree::FeedText(const std::string& desc, std::uint32_t unread) const {

@@ -18,7 +18,13 @@ class CDlgLeftTree : public QWidget {
     Q_OBJECT
 
   public:
+    static constexpr int kSection = 3;
+    static constexpr int kTreeId = 1046;
+
     explicit CDlgLeftTree(CAppCore& core, QWidget* parent = nullptr);
+
+    // Takes the texts of the language now in use: the pane's captions and the root's label.
+    void ApplyLanguage();
 
     // Rebuilds every item from the store and selects what was selected before, if it is
     // still there, else the root.

@@ -31,9 +31,15 @@
 #include "ui/busy_cursor.h"
 #include "ui/command_ids.h"
 #include "ui/feed_tree.h"
+#include "ui/general_page.h"
 #include "ui/gui_update_observer.h"
 #include "ui/messages.h"
+#include "ui/office_theme.h"
 #include "ui/qt_text.h"
+#include "ui/scheduler_page.h"
+#include "ui/settings_list.h"
+#include "ui/style_changer_page.h"
+#include "ui/window_translation.h"
 #include "update/version_check.h"
 #include "update/version_fetch.h"
 
@@ -41,7 +47,6 @@ namespace kestrova {
 namespace {
 
 constexpr int kArticlePane = 20;
-constexpr int kFirstSettingsPane = 21;
 constexpr int kLastSettingsPane = 23;
 // The update check waits this long for the maker's server before it says "no new version".
 constexpr int kUpdateCheckSeconds = 10;
@@ -86,8 +91,12 @@ QIcon ThemeIcon(const char* name) {
 }  // namespace
 
 CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
-    : QMainWindow(parent), core_(core), observer_(std::make_unique<GuiUpdateObserver>(this)) {
+    : QMainWindow(parent),
+      core_(core),
+      observer_(std::make_unique<GuiUpdateObserver>(this)),
+      theme_(std::make_unique<CColorizedThemeOffice2003>()) {
     setObjectName("MainFrame");
+    theme_->SetColors(core_.Store.ColorBackground, core_.Store.ColorEffect);
     setWindowTitle(Text(11001, "Kestrova"));
     setWindowIcon(ProgramIcon());
     BuildMenus();
@@ -226,8 +235,9 @@ void CMainFrame::BuildPanes() {
     navigationSheet_->setObjectName("NavigationSheet");
     feedTree_ = new CDlgLeftTree(core_, navigationSheet_);
     navigationSheet_->addTab(feedTree_, Text(25001, "RSS Feeds"));
-    // The settings list and pages come with their own pages; until then the tab is a frame.
-    navigationSheet_->addTab(new QWidget(navigationSheet_), Text(25002, "Einstellungen"));
+    settingsList_ = new CDlgLeftList(navigationSheet_);
+    navigationSheet_->addTab(settingsList_, Text(25002, "Einstellungen"));
+    connect(settingsList_, &CDlgLeftList::PaneRequested, this, &CMainFrame::SwitchRightPane);
     navigationPane_->setWidget(navigationSheet_);
     navigationPane_->resize(277, 200);
     addDockWidget(Qt::LeftDockWidgetArea, navigationPane_);
@@ -244,9 +254,7 @@ void CMainFrame::BuildPanes() {
     articlePane_ = new CViewRightContainer(core_, clientArea_);
     ArticleList()->SetPartners(feedTree_, Browser());
     clientArea_->addWidget(articlePane_);
-    for (int pane = kFirstSettingsPane; pane <= kLastSettingsPane; ++pane) {
-        clientArea_->addWidget(new QWidget(clientArea_));
-    }
+    BuildSettingsPages();
     setCentralWidget(clientArea_);
 
     connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
@@ -273,6 +281,39 @@ CViewRight2* CMainFrame::Browser() const {
 
 CViewRightToolBar* CMainFrame::BrowserBar() const {
     return articlePane_->BottomPane->TopPane;
+}
+
+// The settings pages follow the article pane in the client area, in the order of their pane
+// numbers (21, 22, 23).
+void CMainFrame::BuildSettingsPages() {
+    generalPage_ = new CDlgGeneral(core_, clientArea_);
+    schedulerPage_ = new CDlgScheduler(core_, clientArea_);
+    designPage_ = new CDlgStyleChanger(core_.Store, *theme_, clientArea_);
+    for (QWidget* page :
+         {static_cast<QWidget*>(generalPage_), static_cast<QWidget*>(schedulerPage_),
+          static_cast<QWidget*>(designPage_)}) {
+        page->setAutoFillBackground(true);
+        clientArea_->addWidget(page);
+    }
+    connect(generalPage_, &CDlgGeneral::LanguageChanged, this, &CMainFrame::ApplyLanguage);
+}
+
+void CMainFrame::ApplyLanguage() {
+    TranslateWindow(generalPage_, CDlgGeneral::kSection);
+    TranslateWindow(schedulerPage_, CDlgScheduler::kSection);
+    TranslateWindow(designPage_, CDlgStyleChanger::kSection);
+    feedTree_->ApplyLanguage();
+    TranslateWindow(settingsList_, CDlgLeftList::kSection);
+    UpdateToolbarTexts();
+    BrowserBar()->Retranslate();
+    navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
+    navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
+    navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));
+    // Menu texts are set whenever a menu is shown; the prompts in the status bar are not.
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        it.value()->setStatusTip(Text(it.key(), ""));
+    }
+    UpdateCommandStates();
 }
 
 QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {

@@ -17,7 +17,12 @@ class QToolBar;
 namespace kestrova {
 
 class CAppCore;
+class CColorizedThemeOffice2003;
+class CDlgGeneral;
+class CDlgLeftList;
 class CDlgLeftTree;
+class CDlgScheduler;
+class CDlgStyleChanger;
 class CSystemTray;
 class CViewRight1;
 class CViewRight2;
@@ -50,6 +55,9 @@ class CMainFrame : public QMainWindow {
     // Enabled states and texts of every command, as the selection and the tab allow.
     void UpdateCommandStates();
     void UpdateToolbarTexts();
+    // Gives the open panes, pages and bars the texts of the language now in use. Dialogs
+    // take it when they are next opened, menus when they are next shown.
+    void ApplyLanguage();
 
     // Called on this thread when an update run has ended.
     void UpdateRunFinished(const UpdateRequest& request, int singleResult);
@@ -73,6 +81,12 @@ class CMainFrame : public QMainWindow {
     CViewRight1* ArticleList() const;
     CViewRight2* Browser() const;
     CViewRightToolBar* BrowserBar() const;
+    CDlgLeftList* SettingsList() const { return settingsList_; }
+    CDlgGeneral* GeneralPage() const { return generalPage_; }
+    CDlgScheduler* SchedulerPage() const { return schedulerPage_; }
+    CDlgStyleChanger* DesignPage() const { return designPage_; }
+    CColorizedThemeOffice2003& Theme() const { return *theme_; }
+    QDockWidget* NavigationPane() const { return navigationPane_; }
     CSystemTray* TrayIcon() const { return tray_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
@@ -91,6 +105,7 @@ class CMainFrame : public QMainWindow {
     void BuildMenus();
     void BuildToolBar();
     void BuildPanes();
+    void BuildSettingsPages();
     void BuildTray();
     void OnTabChanged(int tab);
     void OnRootShown();
@@ -100,11 +115,16 @@ class CMainFrame : public QMainWindow {
 
     CAppCore& core_;
     std::unique_ptr<GuiUpdateObserver> observer_;
+    std::unique_ptr<CColorizedThemeOffice2003> theme_;
     QMap<int, QAction*> actions_;
     QToolBar* toolBar_ = nullptr;
     QDockWidget* navigationPane_ = nullptr;
     QTabWidget* navigationSheet_ = nullptr;
     CDlgLeftTree* feedTree_ = nullptr;
+    CDlgLeftList* settingsList_ = nullptr;
+    CDlgGeneral* generalPage_ = nullptr;
+    CDlgScheduler* schedulerPage_ = nullptr;
+    CDlgStyleChanger* designPage_ = nullptr;
     QStackedWidget* clientArea_ = nullptr;
     CViewRightContainer* articlePane_ = nullptr;
     QThread* updateCheck_ = nullptr;
