@@ -126,13 +126,15 @@ void CViewRight1::SelectRow(int row) {
         model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-bool CViewRight1::ShownFeed(std::int32_t& group, std::int32_t& feed) const {
+bool CViewRight1::SelectionOfShownFeed(QList<int>& rows, std::int32_t& group,
+                                       std::int32_t& feed) const {
+    rows = SelectedRows();
     group = -1;
     feed = -1;
     if (tree_) {
         tree_->GetSelectedFeed(group, feed);
     }
-    return group >= 0 && feed >= 0;
+    return !rows.isEmpty() && group >= 0 && feed >= 0;
 }
 
 void CViewRight1::ChangeUnreadCount(std::int32_t group, std::int32_t feed, std::int64_t delta) {
@@ -182,10 +184,10 @@ void CViewRight1::ShowSelectedArticle() {
 }
 
 void CViewRight1::MarkSelected(bool unread) {
-    const QList<int> rows = SelectedRows();
+    QList<int> rows;
     std::int32_t group;
     std::int32_t feed;
-    if (rows.isEmpty() || !ShownFeed(group, feed)) {
+    if (!SelectionOfShownFeed(rows, group, feed)) {
         return;
     }
     std::int64_t delta = 0;
@@ -203,10 +205,10 @@ void CViewRight1::MarkSelected(bool unread) {
 }
 
 void CViewRight1::DeleteSelected() {
-    const QList<int> rows = SelectedRows();
+    QList<int> rows;
     std::int32_t group;
     std::int32_t feed;
-    if (rows.isEmpty() || !ShownFeed(group, feed)) {
+    if (!SelectionOfShownFeed(rows, group, feed)) {
         return;
     }
     std::int64_t delta = 0;

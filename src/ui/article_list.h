@@ -54,8 +54,9 @@ class CViewRight1 : public QTreeView {
     // Selected rows, top to bottom.
     QList<int> SelectedRows() const;
     void SelectRow(int row);
-    // The feed being shown, or false when the tree's selection is not a feed.
-    bool ShownFeed(std::int32_t& group, std::int32_t& feed) const;
+    // The selected rows and the feed they belong to; false when no row is selected or the
+    // tree's selection is not a feed.
+    bool SelectionOfShownFeed(QList<int>& rows, std::int32_t& group, std::int32_t& feed) const;
     void ChangeUnreadCount(std::int32_t group, std::int32_t feed, std::int64_t delta);
 
     CAppCore& core_;

@@ -2,9 +2,12 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <initializer_list>
 
 #include "ui/window_translation.h"
 
@@ -18,6 +21,22 @@ inline int HorizontalUnits(const QWidget* widget, int units) {
 
 inline int VerticalUnits(const QWidget* widget, int units) {
     return widget->fontMetrics().height() * units / 8;
+}
+
+// A settings page's boxes in one column at the page's top left (margins and spacing in
+// dialog units), as wide as the widest box needs; the rest of the page stays empty.
+inline void PlaceBoxColumn(QWidget* page, std::initializer_list<QWidget*> boxes, int left, int top,
+                           int spacing) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(VerticalUnits(page, spacing));
+    for (QWidget* box : boxes) {
+        column->addWidget(box);
+    }
+    auto* layout = new QGridLayout(page);
+    layout->setContentsMargins(HorizontalUnits(page, left), VerticalUnits(page, top), 0, 0);
+    layout->addLayout(column, 0, 0);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(1, 1);
 }
 
 // The centred OK and Cancel buttons, carrying their control identifiers for translation; OK

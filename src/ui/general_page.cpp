@@ -65,16 +65,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     languageLayout->addWidget(languageLabel);
     languageLayout->addWidget(language_);
 
-    // One column, as wide as the wider box needs.
-    auto* column = new QVBoxLayout;
-    column->setSpacing(VerticalUnits(this, 11));
-    column->addWidget(settingsBox);
-    column->addWidget(languageBox);
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(HorizontalUnits(this, 29), VerticalUnits(this, 20), 0, 0);
-    layout->addLayout(column, 0, 0);
-    layout->setRowStretch(1, 1);
-    layout->setColumnStretch(1, 1);
+    PlaceBoxColumn(this, {settingsBox, languageBox}, 29, 20, 11);
 
     TranslateWindow(this, kSection);
 

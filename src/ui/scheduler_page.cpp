@@ -90,16 +90,7 @@ CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
         Label(timeoutBox, kTimeoutLabelId, "Maximal erlaubte Zeit zum laden eines RSS Feeds."));
     timeoutLayout->addLayout(timeoutRow);
 
-    // One column, as wide as the wider box needs.
-    auto* column = new QVBoxLayout;
-    column->setSpacing(VerticalUnits(this, 12));
-    column->addWidget(intervalBox);
-    column->addWidget(timeoutBox);
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(HorizontalUnits(this, 31), VerticalUnits(this, 14), 0, 0);
-    layout->addLayout(column, 0, 0);
-    layout->setRowStretch(1, 1);
-    layout->setColumnStretch(1, 1);
+    PlaceBoxColumn(this, {intervalBox, timeoutBox}, 31, 14, 12);
 
     TranslateWindow(this, kSection);
 

@@ -15,6 +15,7 @@
 
 #include "lang/language_file.h"
 #include "lang/load_text.h"
+#include "support/gui_test_main.h"
 #include "support/test_support.h"
 #include "ui/feed_dialog.h"
 #include "ui/group_dialog.h"
@@ -354,14 +355,6 @@ class DialogsTest : public QObject {
     std::unique_ptr<CConfig> config_;
 };
 
-int main(int argc, char** argv) {
-    // Each run gets its own runtime and settings directories: nothing leaks between programs.
-    static test::TempDir home;
-    ::setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
-    QApplication app(argc, argv);
-    DialogsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTROVA_GUI_TEST_MAIN(DialogsTest)
 
 #include "dialogs_test.moc"

@@ -14,6 +14,7 @@
 #include "app/app_core.h"
 #include "model/article_store.h"
 #include "model/file_utils.h"
+#include "support/gui_test_main.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 #include "ui/command_ids.h"
@@ -334,16 +335,6 @@ class MainFrameTest : public QObject {
     std::unique_ptr<CMainFrame> frame_;
 };
 
-int main(int argc, char** argv) {
-    // Each run gets its own lock, settings and data: nothing leaks between test programs.
-    static test::TempDir home;
-    ::setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
-    QApplication app(argc, argv);
-    app.setOrganizationName("Torvanel Software Solutions");
-    app.setApplicationName("Kestrova");
-    MainFrameTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTROVA_GUI_TEST_MAIN(MainFrameTest)
 
 #include "main_frame_test.moc"

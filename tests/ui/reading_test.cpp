@@ -18,6 +18,7 @@
 
 #include "app/app_core.h"
 #include "model/article_store.h"
+#include "support/gui_test_main.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 #include "ui/about_box.h"
@@ -523,5 +524,5 @@ class ReadingTest : public QObject {
     std::unique_ptr<CMainFrame> frame_;
 };
 
-QTEST_MAIN(ReadingTest)
+KESTROVA_GUI_TEST_MAIN(ReadingTest)
 #include "reading_test.moc"

@@ -27,6 +27,7 @@
 #include "app/program_directory.h"
 #include "lang/load_text.h"
 #include "model/file_utils.h"
+#include "support/gui_test_main.h"
 #include "support/test_support.h"
 #include "ui/browser_bar.h"
 #include "ui/color_button.h"
@@ -668,16 +669,6 @@ class SettingsTest : public QObject {
     std::unique_ptr<CMainFrame> frame_;
 };
 
-int main(int argc, char** argv) {
-    // Each run gets its own lock, settings, autostart directory and data.
-    static test::TempDir home;
-    ::setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
-    QApplication app(argc, argv);
-    app.setOrganizationName("Torvanel Software Solutions");
-    app.setApplicationName("Kestrova");
-    SettingsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTROVA_GUI_TEST_MAIN(SettingsTest)
 
 #include "settings_test.moc"
