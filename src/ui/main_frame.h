@@ -20,6 +20,7 @@ namespace kestrova {
 class CAppCore;
 class CDlgLeftTree;
 class CSystemTray;
+class CTaskbarNotifier;
 class GuiUpdateObserver;
 struct UpdateRequest;
 
@@ -50,6 +51,7 @@ class CMainFrame : public QMainWindow {
 
     // Called on this thread when an update run has ended.
     void UpdateRunFinished(const UpdateRequest& request, int singleResult);
+    // The popup about new articles, unless the user has switched popups off.
     void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
 
     bool InTray() const { return inTray_.load(); }
@@ -60,6 +62,7 @@ class CMainFrame : public QMainWindow {
 
     CDlgLeftTree* FeedTree() const { return feedTree_; }
     CSystemTray* TrayIcon() const { return tray_; }
+    CTaskbarNotifier* Notifier() const { return notifier_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
     // The actions of the tree's context menu for the root (0), a group (1) or a feed (2);
@@ -78,6 +81,7 @@ class CMainFrame : public QMainWindow {
     void BuildToolBar();
     void BuildPanes();
     void BuildTray();
+    void BuildNotifier();
     void OnTabChanged(int tab);
     void OnRootShown();
     void OnArticlesShown();
@@ -95,6 +99,7 @@ class CMainFrame : public QMainWindow {
     QListWidget* articleList_ = nullptr;
     QTextBrowser* articleView_ = nullptr;
     CSystemTray* tray_ = nullptr;
+    CTaskbarNotifier* notifier_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;
