@@ -40,11 +40,9 @@ void DrawBody(QPainter& painter) {
     painter.fillPath(Panel(inner, kCornerRadius - 1), body);
 
     // A lighter header band carries the program's symbol and name.
-    QPainterPath header = Panel(inner, kCornerRadius - 1).intersected(QPainterPath([] {
-        QPainterPath band;
-        band.addRect(0, 0, kWidth, kHeaderHeight);
-        return band;
-    }()));
+    QPainterPath bandArea;
+    bandArea.addRect(0, 0, kWidth, kHeaderHeight);
+    const QPainterPath header = Panel(inner, kCornerRadius - 1).intersected(bandArea);
     QLinearGradient band(0, 1, 0, kHeaderHeight);
     band.setColorAt(0.0, QColor(104, 138, 202));
     band.setColorAt(1.0, QColor(66, 98, 162));

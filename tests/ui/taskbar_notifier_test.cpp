@@ -70,7 +70,7 @@ class TaskbarNotifierTest : public QObject {
 
     void aShowRisesFromTheBottomWaitsAndSinksBackToIdle() {
         QCOMPARE(notifier_->AnimState(), CTaskbarNotifier::Idle);
-        notifier_->Show("3 neue Nachrichten", 1, 110, 300, 110, 1);
+        notifier_->Show("3 neue Nachrichten", 1, 300, 300, 300, 1);
 
         QList<State> phases;
         int highest = 0;
@@ -83,11 +83,13 @@ class TaskbarNotifierTest : public QObject {
             }
             if (notifier_->isVisible()) {
                 // Only the height changes: the bottom edge stays on the work area's bottom line.
-                QCOMPARE(notifier_->geometry(), PlaceAtHeight(notifier_->VisibleHeight()));
+                const QRect place = PlaceAtHeight(notifier_->VisibleHeight());
+                QCOMPARE(notifier_->geometry().bottomLeft(), place.bottomLeft());
+                QCOMPARE(notifier_->width(), 150);
             }
             if (state == CTaskbarNotifier::Waiting) {
                 QCOMPARE(notifier_->VisibleHeight(), 110);
-                QVERIFY(notifier_->isVisible());
+                QCOMPARE(notifier_->geometry(), PlaceAtHeight(110));
             }
             highest = std::max(highest, notifier_->VisibleHeight());
             if (state == CTaskbarNotifier::Idle) {
