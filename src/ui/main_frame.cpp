@@ -18,7 +18,9 @@
 #include "app/app_core.h"
 #include "app/maker_site.h"
 #include "app/welcome_page.h"
+#include "desktop/notifier_skin.h"
 #include "desktop/system_tray.h"
+#include "desktop/taskbar_notifier.h"
 #include "desktop/tray_icons.h"
 #include "fetch/feed_downloader.h"
 #include "model/file_utils.h"
@@ -103,6 +105,7 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     BuildPanes();
     BuildToolBar();
     BuildTray();
+    BuildNotifier();
     statusBar()->setObjectName("StatusBar");
     UpdateToolbarTexts();
     UpdateCommandStates();
@@ -490,11 +493,25 @@ void CMainFrame::UpdateRunFinished(const UpdateRequest& request, int singleResul
     }
 }
 
-void CMainFrame::ShowPopup(const QString& text, int, int, int) {
-    // The slide-in popup comes with the notifier; until then the tray shows the message.
-    if (tray_) {
-        tray_->SetTooltipText(text);
+void CMainFrame::BuildNotifier() {
+    notifier_ = new CTaskbarNotifier(this);
+    notifier_->SetSkin(NotifierSkin());
+    notifier_->SetTextFont(ToQString(core_.Store.FontFace), core_.Store.FontSize * 7,
+                           CTaskbarNotifier::kBold);
+    // Pure white is see-through in the popup; the text is a shade darker so that it stays.
+    notifier_->SetTextColor(QColor(254, 254, 254));
+    // Below the picture's title band, 10 pixels in from the sides and 25 from the bottom.
+    notifier_->SetTextRect(
+        QRect(10, 40, notifier_->SkinWidth() - 2 * 10, notifier_->SkinHeight() - 40 - 25));
+}
+
+void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs) {
+    // The update run announces its result whatever the settings say; a user who has switched
+    // popups off has asked not to be interrupted by them.
+    if (!core_.Store.ShowPopUps) {
+        return;
     }
+    notifier_->Show(text, 1, appearMs, stayMs, disappearMs, 1);
 }
 
 void CMainFrame::SaveState() {

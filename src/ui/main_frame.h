@@ -28,6 +28,7 @@ class CViewRight1;
 class CViewRight2;
 class CViewRightContainer;
 class CViewRightToolBar;
+class CTaskbarNotifier;
 class GuiUpdateObserver;
 struct UpdateRequest;
 
@@ -61,6 +62,7 @@ class CMainFrame : public QMainWindow {
 
     // Called on this thread when an update run has ended.
     void UpdateRunFinished(const UpdateRequest& request, int singleResult);
+    // The popup about new articles, unless the user has switched popups off.
     void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
 
     // The help menu: the maker's FAQ and support pages in the browser pane, the update check
@@ -88,6 +90,7 @@ class CMainFrame : public QMainWindow {
     CColorizedThemeOffice2003& Theme() const { return *theme_; }
     QDockWidget* NavigationPane() const { return navigationPane_; }
     CSystemTray* TrayIcon() const { return tray_; }
+    CTaskbarNotifier* Notifier() const { return notifier_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
     // The actions of the tree's context menu for the root (0), a group (1) or a feed (2);
@@ -107,6 +110,7 @@ class CMainFrame : public QMainWindow {
     void BuildPanes();
     void BuildSettingsPages();
     void BuildTray();
+    void BuildNotifier();
     void OnTabChanged(int tab);
     void OnRootShown();
     void OnArticlesShown();
@@ -129,6 +133,7 @@ class CMainFrame : public QMainWindow {
     CViewRightContainer* articlePane_ = nullptr;
     QThread* updateCheck_ = nullptr;
     CSystemTray* tray_ = nullptr;
+    CTaskbarNotifier* notifier_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;
