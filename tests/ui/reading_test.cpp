@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -373,6 +374,8 @@ class ReadingTest : public QObject {
                                      << "Neue Version verfügbar";
         QTest::newRow("no server") << ""
                                    << "Keine neue Version verfügbar";
+        QTest::newRow("silent server") << "silent"
+                                       << "Keine neue Version verfügbar";
     }
 
     void theUpdateCheckShowsTheAnswerOfTheServer() {
@@ -380,14 +383,19 @@ class ReadingTest : public QObject {
         QFETCH(QString, expected);
         if (remote.isEmpty()) {
             maker_ = std::make_unique<test::EnvVar>(kMakerUrlVariable, "http://127.0.0.1:9");
+        } else if (remote == "silent") {
+            server_->ServeNothing("/dwnld/version.xml");
         } else {
             server_->Serve(
                 "/dwnld/version.xml", 200,
                 "<Torvanel><Products Kestrova=\"" + remote.toStdString() + "\"/></Torvanel>");
         }
+        QElapsedTimer clock;
+        clock.start();
         frame_->Action(command::CheckUpdates)->trigger();
-        QVERIFY(frame_->UpdateCheckRunning() || PageText(Browser()).contains("Version"));
-        QTRY_VERIFY_WITH_TIMEOUT(!frame_->UpdateCheckRunning(), 12000);
+        QVERIFY(clock.elapsed() < 1000);  // the window goes on while the server is asked
+        QVERIFY(frame_->UpdateCheckRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame_->UpdateCheckRunning(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains(expected), kPageWait);
         QVERIFY(PageText(Browser()).contains("0.9.8.1075"));
         if (expected.startsWith("Neue")) {
