@@ -309,6 +309,9 @@ void CMainFrame::ApplyLanguage() {
     TranslateWindow(settingsList_, CDlgLeftList::kSection);
     UpdateToolbarTexts();
     BrowserBar()->Retranslate();
+    if (feedTree_->RootSelected()) {
+        OnRootShown();  // the welcome page in the new language
+    }
     navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
     navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
     navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));

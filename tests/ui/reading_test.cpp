@@ -21,6 +21,7 @@
 #include "model/article_store.h"
 #include "support/gui_test_main.h"
 #include "support/http_test_server.h"
+#include "support/page_text.h"
 #include "support/test_support.h"
 #include "ui/about_box.h"
 #include "ui/article_list.h"
@@ -33,6 +34,7 @@
 #include "ui/main_frame.h"
 
 using namespace kestrova;
+using kestrova::test::PageText;
 
 namespace {
 
@@ -53,20 +55,6 @@ CRSSFeed Article(const std::string& title, bool read, const std::string& descrip
     article.Link = "http://127.0.0.1:9/" + title;
     article.Readed = read;
     return article;
-}
-
-// Text of the page the browser shows now; empty while it is still loading.
-QString PageText(CViewRight2* browser) {
-    QString text;
-    bool done = false;
-    browser->page()->toPlainText([&](const QString& result) {
-        text = result;
-        done = true;
-    });
-    for (int i = 0; i < 200 && !done; ++i) {
-        QTest::qWait(10);
-    }
-    return text;
 }
 
 QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {

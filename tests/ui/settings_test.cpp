@@ -28,6 +28,7 @@
 #include "lang/load_text.h"
 #include "model/file_utils.h"
 #include "support/gui_test_main.h"
+#include "support/page_text.h"
 #include "support/test_support.h"
 #include "ui/browser_bar.h"
 #include "ui/color_button.h"
@@ -79,7 +80,8 @@ std::string LanguageFileContent(const std::string& local, const std::string& mar
     content += "[kestrova::texts]\n11002=" + mark + " Wurzel\n25001=" + mark +
                " Feeds\n25002=" + mark + " Einstellungen\n24015=" + mark +
                " Navigation\n32778=" + mark + " Neuer Feed\n20001=" + mark +
-               " Zurück\n20009=" + mark + " Eine viel längere Adresse :\n";
+               " Zurück\n20009=" + mark + " Eine viel längere Adresse :\n13001=" + mark +
+               " Willkommen\n";
     return content;
 }
 
@@ -356,6 +358,8 @@ class SettingsTest : public QObject {
         QCOMPARE(frame_->BrowserBar()->AddressLabel()->text(),
                  QString("Z Eine viel längere Adresse :"));
         QCOMPARE(frame_->BrowserBar()->AddressLabel()->width(), labelWidth);
+        // The root stays selected behind the settings: its welcome page speaks the new language.
+        QTRY_VERIFY_WITH_TIMEOUT(test::PageText(frame_->Browser()).contains("Z Willkommen"), 15000);
 
         // The scheduler's numbers are data, not captions: the switch leaves them alone.
         QCOMPARE(Control<QLineEdit>(frame_->SchedulerPage(), CDlgScheduler::kMinutesId)->text(),
