@@ -116,6 +116,8 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
 CMainFrame::~CMainFrame() {
     if (updateCheck_) {
         updateCheck_->wait();  // bounded by the check's own time-out
+        delete updateCheck_;
+        QApplication::restoreOverrideCursor();
     }
     // The worker may still report; it must never reach a window that is gone.
     core_.Runner.SetExiting();

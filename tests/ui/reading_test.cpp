@@ -392,6 +392,14 @@ class ReadingTest : public QObject {
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
+    void aWindowClosedDuringTheUpdateCheckWaitsForIt() {
+        server_->ServeNothing("/dwnld/version.xml");
+        frame_->Action(command::CheckUpdates)->trigger();
+        QVERIFY(frame_->UpdateCheckRunning());
+        frame_.reset();  // waits for the bounded question, then cleans up after it
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
     void theHelpCommandOpensTheFaqInTheBrowserPane() {
         server_->Serve("/FAQ.html", 200, "<html><body>Frequently asked</body></html>", "text/html");
         frame_->Action(command::Help)->trigger();
