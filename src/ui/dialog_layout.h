@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +22,15 @@ inline int HorizontalUnits(const QWidget* widget, int units) {
 
 inline int VerticalUnits(const QWidget* widget, int units) {
     return widget->fontMetrics().height() * units / 8;
+}
+
+// A box of a settings page, carrying its control identifier for translation; the pages' boxes
+// share one width so that their columns line up.
+inline QGroupBox* SettingsGroupBox(QWidget* page, int id, const char* title) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), page);
+    box->setProperty(kControlIdProperty, id);
+    box->setMinimumWidth(HorizontalUnits(page, 238));
+    return box;
 }
 
 // A settings page's boxes in one column at the page's top left (margins and spacing in

@@ -25,13 +25,6 @@ CSkinCheckBox* CheckBox(QWidget* parent, int id, const char* text) {
     return box;
 }
 
-QGroupBox* GroupBox(QWidget* parent, int id, const char* title) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-    box->setProperty(kControlIdProperty, id);
-    box->setMinimumWidth(HorizontalUnits(parent, 238));
-    return box;
-}
-
 }  // namespace
 
 CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
@@ -43,7 +36,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
       language_(new QComboBox(this)) {
     setObjectName("GeneralPage");
 
-    QGroupBox* settingsBox = GroupBox(this, kSettingsBoxId, "Allgemeine Einstellungen");
+    QGroupBox* settingsBox = SettingsGroupBox(this, kSettingsBoxId, "Allgemeine Einstellungen");
     auto* settingsLayout = new QVBoxLayout(settingsBox);
     settingsLayout->setContentsMargins(HorizontalUnits(this, 18), VerticalUnits(this, 8),
                                        HorizontalUnits(this, 10), VerticalUnits(this, 8));
@@ -52,7 +45,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     settingsLayout->addWidget(minimized_);
     settingsLayout->addWidget(autoStart_);
 
-    QGroupBox* languageBox = GroupBox(this, kLanguageBoxId, "Kestrova Sprache");
+    QGroupBox* languageBox = SettingsGroupBox(this, kLanguageBoxId, "Kestrova Sprache");
     auto* languageLabel = new QLabel(QString::fromUtf8("Sprache wählen :"), languageBox);
     languageLabel->setProperty(kControlIdProperty, kLanguageLabelId);
     languageLabel->setBuddy(language_);

@@ -45,13 +45,6 @@ std::int32_t BoundedNumber(const QString& text, std::int32_t maximum) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(number, 1, maximum));
 }
 
-QGroupBox* GroupBox(QWidget* parent, int id, const char* title) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
-    box->setProperty(kControlIdProperty, id);
-    box->setMinimumWidth(HorizontalUnits(parent, 238));
-    return box;
-}
-
 }  // namespace
 
 CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
@@ -63,7 +56,7 @@ CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
     setObjectName("SchedulerPage");
     schedule_->setProperty(kControlIdProperty, kScheduleId);
 
-    QGroupBox* intervalBox = GroupBox(this, kIntervalBoxId, "Aktualisierungsintervall");
+    QGroupBox* intervalBox = SettingsGroupBox(this, kIntervalBoxId, "Aktualisierungsintervall");
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(Label(intervalBox, kEveryLabelId, "RSS Feeds alle"));
     intervalRow->addWidget(minutes_);
@@ -77,7 +70,7 @@ CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
     intervalLayout->addWidget(schedule_);
     intervalLayout->addLayout(intervalRow);
 
-    QGroupBox* timeoutBox = GroupBox(this, kTimeoutBoxId, "Timeout");
+    QGroupBox* timeoutBox = SettingsGroupBox(this, kTimeoutBoxId, "Timeout");
     auto* timeoutRow = new QHBoxLayout;
     timeoutRow->addWidget(seconds_);
     timeoutRow->addWidget(Label(timeoutBox, kSecondsLabelId, "Sekunden"));
