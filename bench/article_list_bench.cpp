@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_core.h"
-#include "model/article_store.h"
-#include "model/file_utils.h"
-#include "ui/article_list.h"
-#include "ui/article_list_model.h"
-#include "ui/feed_tree.h"
-#include "ui/main_frame.h"
+#include "core/app/app_core.h"
+#include "core/model/article_store.h"
+#include "core/model/file_utils.h"
+#include "gui/ui/article_list.h"
+#include "gui/ui/article_list_model.h"
+#include "gui/ui/feed_tree.h"
+#include "gui/ui/main_frame.h"
 
 using namespace kestrova;
 

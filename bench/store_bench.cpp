@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "model/article_store.h"
-#include "model/config_file.h"
+#include "core/model/article_store.h"
+#include "core/model/config_file.h"
 
 using namespace kestrova;
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "fetch/feed_downloader.h"
-#include "fetch/update_observer.h"
-#include "fetch/update_run.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/fetch/update_observer.h"
+#include "core/fetch/update_run.h"
 
 using namespace kestrova;
 

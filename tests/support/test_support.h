@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/language_file.h"
+#include "core/lang/language_file.h"
 
 // RAII helpers that keep tests from sharing or leaking state.
 namespace kestrova::test {

@@ -1,9 +1,0 @@
-#include "app/kestrova_app.h"
-
-int main(int argc, char** argv) {
-    kestrova::CKestrovaApp app(argc, argv);
-    if (!app.Start()) {
-        return 0;  // another instance runs: end silently
-    }
-    return app.exec();
-}

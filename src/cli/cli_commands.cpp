@@ -1,0 +1,117 @@
+#include "cli/cli_commands.h"
+
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+#include "core/app/app_core.h"
+#include "cli/cli_command.h"
+
+namespace kestrova {
+namespace {
+
+const std::vector<CliCommand>& Commands() {
+    static const std::vector<CliCommand> commands = [] {
+        std::vector<CliCommand> all = StoreCommands();
+        for (CliCommand& command : FeedCommands()) {
+            all.push_back(std::move(command));
+        }
+        return all;
+    }();
+    return commands;
+}
+
+std::string Usage() {
+    std::ostringstream usage;
+    usage << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGUMENTS]\n\ncommands:\n";
+    for (const CliCommand& command : Commands()) {
+        std::string synopsis = std::string(command.Name) + " " + command.Arguments;
+        synopsis.resize(std::max<std::size_t>(synopsis.size(), 34), ' ');
+        usage << "  " << synopsis << command.Description << '\n';
+    }
+    return usage.str();
+}
+
+}  // namespace
+
+std::string EscapeField(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            default:
+                escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> dataDirectory;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            out << Usage();
+            return kExitOk;
+        }
+        if (argument == "--data-dir") {
+            dataDirectory = i + 1 < arguments.size() ? arguments[++i] : "";
+        } else if (argument.rfind("--data-dir=", 0) == 0) {
+            dataDirectory = argument.substr(11);
+        } else {
+            rest.push_back(argument);
+            continue;
+        }
+        if (dataDirectory->empty()) {
+            err << "kestrova-cli: --data-dir needs a directory\n" << Usage();
+            return kExitUsage;
+        }
+    }
+    if (rest.empty()) {
+        err << Usage();
+        return kExitUsage;
+    }
+    const CliCommand* command = nullptr;
+    for (const CliCommand& candidate : Commands()) {
+        if (rest.front() == candidate.Name) {
+            command = &candidate;
+        }
+    }
+    const std::vector<std::string> commandArguments(rest.begin() + 1, rest.end());
+    if (command == nullptr || commandArguments.size() < command->MinArguments ||
+        commandArguments.size() > command->MaxArguments) {
+        err << "kestrova-cli: unknown command line\n" << Usage();
+        return kExitUsage;
+    }
+
+    CliContext context{commandArguments, out, err, nullptr};
+    if (!command->UsesDataDirectory) {
+        return command->Run(context);
+    }
+    CAppCore app;
+    StartupOptions options;
+    options.DataDirectory = dataDirectory;
+    if (app.Start(options) == StartupResult::AlreadyRunning) {
+        err << "kestrova-cli: Kestrova is already running; close it first, as both would "
+               "change the same files.\n";
+        return kExitAlreadyRunning;
+    }
+    context.App = &app;
+    return command->Run(context);
+}
+
+}  // namespace kestrova

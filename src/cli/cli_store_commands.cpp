@@ -1,0 +1,128 @@
+#include <ostream>
+
+#include "core/app/app_core.h"
+#include "cli/cli_command.h"
+#include "cli/cli_commands.h"
+#include "core/fetch/update_run.h"
+#include "core/lang/load_text.h"
+#include "core/model/article_store.h"
+#include "core/model/text_utils.h"
+#include "core/opml/opml_import.h"
+
+namespace kestrova {
+namespace {
+
+void PrintFeeds(const CRSSConfig& group, std::ostream& out) {
+    for (const Subscription& feed : group.Feeds()) {
+        out << "  " << feed.Desc << '\t' << feed.Unread << '\t' << feed.ID << '\t' << feed.Link
+            << '\n';
+    }
+}
+
+int List(CliContext& context) {
+    const CConfig& store = context.App->Store;
+    for (std::int32_t g = 0; g < store.GroupCount(); ++g) {
+        const CRSSConfig& group = store.Group(g);
+        if (!group.Deleted) {
+            context.Out << group.Name << '\n';
+            PrintFeeds(group, context.Out);
+        }
+    }
+    return kExitOk;
+}
+
+void PrintColor(std::ostream& out, const char* name, std::uint32_t color) {
+    out << name << "R=" << RedOf(color) << '\n'
+        << name << "G=" << GreenOf(color) << '\n'
+        << name << "B=" << BlueOf(color) << '\n';
+}
+
+int Settings(CliContext& context) {
+    const CConfig& store = context.App->Store;
+    std::ostream& out = context.Out;
+    out << "Schedule=" << BoolText(store.Schedule) << '\n'
+        << "ScheduleMinutes=" << store.ScheduleMinutes << '\n'
+        << "TimeOut=" << store.TimeOut << '\n'
+        << "ShowPopUps=" << BoolText(store.ShowPopUps) << '\n'
+        << "ShowMinimze=" << BoolText(store.ShowMinimze) << '\n'
+        << "AutoStart=" << BoolText(store.AutoStart) << '\n';
+    PrintColor(out, "ColorBackground", store.ColorBackground);
+    PrintColor(out, "ColorEffect", store.ColorEffect);
+    out << "RootExpanded=" << BoolText(store.RootExpanded) << '\n'
+        << "RightViewY=" << store.RightViewY << '\n';
+    return kExitOk;
+}
+
+int Save(CliContext& context) {
+    if (!context.App->SaveConfiguration()) {
+        context.Err << "kestrova-cli: cannot write " << context.App->ConfigPath() << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// A group or feed index given on the command line; nothing when it is not a number in range.
+std::optional<std::int32_t> ParseIndex(const std::string& text, std::size_t count) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 9) {
+        return std::nullopt;
+    }
+    const std::int32_t index = ParseInt32(text);
+    if (static_cast<std::size_t>(index) >= count) {
+        return std::nullopt;
+    }
+    return index;
+}
+
+int Articles(CliContext& context) {
+    CAppCore& app = *context.App;
+    const auto group =
+        ParseIndex(context.Arguments[0], static_cast<std::size_t>(app.Store.GroupCount()));
+    const auto feed = group ? ParseIndex(context.Arguments[1], app.Store.Group(*group).FeedCount())
+                            : std::nullopt;
+    if (!group || !feed || app.Store.Group(*group).Deleted) {
+        context.Err << "kestrova-cli: there is no feed " << context.Arguments[1] << " in group "
+                    << context.Arguments[0] << '\n';
+        return kExitFailure;
+    }
+    const CRSSConfig& target = app.Store.Group(*group);
+    ArticleList articles;
+    LoadArticles(ArticleStorePath(app.ProgramDirectory, target.Name, target.Feed(*feed).Desc),
+                 ArticleFileMode::Update, articles);
+    for (const CRSSFeed& article : articles) {
+        context.Out << EscapeField(article.Title) << '\t' << EscapeField(article.Date) << '\t'
+                    << EscapeField(article.Autor) << '\t' << EscapeField(article.Link) << '\t'
+                    << EscapeField(article.Image) << '\t' << EscapeField(article.Description)
+                    << '\t' << BoolText(article.Readed) << '\t' << BoolText(article.Active) << '\n';
+    }
+    return kExitOk;
+}
+
+int ImportOpmlFile(CliContext& context) {
+    CAppCore& app = *context.App;
+    if (!ImportOpml(app.Store, context.Arguments[0])) {
+        context.Err << LoadText(19007, "Fehler beim Importieren der OPML Datei.") << '\n';
+        return kExitFailure;
+    }
+    const CRSSConfig& group = app.Store.Group(app.Store.GroupCount() - 1);
+    context.Out << group.Name << '\n';
+    PrintFeeds(group, context.Out);
+    return Save(context);
+}
+
+}  // namespace
+
+std::vector<CliCommand> StoreCommands() {
+    return {
+        {"list", "", "print each group and its feeds (name, unread, ID, address)", 0, 0, true,
+         List},
+        {"settings", "", "print the settings of the configuration file", 0, 0, true, Settings},
+        {"resave", "", "load the configuration and write it back", 0, 0, true, Save},
+        {"articles", "GROUP_INDEX FEED_INDEX",
+         "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles},
+        {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
+         ImportOpmlFile},
+    };
+}
+
+}  // namespace kestrova

@@ -1,0 +1,58 @@
+#include "core/app/app_core.h"
+
+#include "core/app/program_directory.h"
+#include "core/fetch/online_check.h"
+#include "core/lang/language_choice.h"
+#include "core/lang/load_text.h"
+#include "core/lang/user_language.h"
+#include "core/model/config_file.h"
+
+namespace kestrova {
+
+CAppCore::CAppCore()
+    : Downloader(Store, ProgramDirectory, Version, BusyFeed, DownloadingFeed),
+      Runner(Store, Downloader, BusyFeed),
+      scheduler_([this] { Runner.TryStart(UpdateRequest::AllGroupsRun(true)); },
+                 [this] { return static_cast<std::int64_t>(Store.ScheduleMinutes.load()); },
+                 [this] { return onlineTest_ ? onlineTest_() : IsOnline(); }) {}
+
+CAppCore::~CAppCore() {
+    // Stop the threads before the store they use goes away.
+    scheduler_.SetScheduler(false);
+    Runner.SetExiting();
+    Runner.Wait();
+}
+
+StartupResult CAppCore::Start(const StartupOptions& options) {
+    if (instanceLock_.TryAcquire() == SingleInstanceLock::Result::HeldElsewhere) {
+        return StartupResult::AlreadyRunning;
+    }
+
+    ProgramDirectory = ResolveProgramDirectory(CurrentDataDirectorySources(options.DataDirectory));
+    LanguageFolder = options.LanguageFolder ? WithTrailingSlash(*options.LanguageFolder)
+                                            : LanguageDirectory(ExecutableDirectory());
+
+    LanguageChoice language =
+        ChooseStartupLanguage(options.SavedLanguagePath, LanguageFolder, UserLanguageId());
+    LanguagePath = language.Path;
+    SetCurrentLanguage(std::move(language.Language));
+
+    Version = kVersion;
+    onlineTest_ = options.OnlineTest;
+
+    LoadConfig(Store, ConfigPath());
+    if (Store.GroupCount() < 1) {
+        Store.AddGroup(LoadText(11007, "Meine Feeds"));
+    }
+    return StartupResult::Started;
+}
+
+std::string CAppCore::ConfigPath() const {
+    return ProgramDirectory + kConfigFileName;
+}
+
+bool CAppCore::SaveConfiguration() const {
+    return SaveConfig(Store, ConfigPath());
+}
+
+}  // namespace kestrova

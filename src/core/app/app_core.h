@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/app/single_instance.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/fetch/scheduler.h"
+#include "core/fetch/update_run.h"
+#include "core/model/subscription_model.h"
+#include "core/model/version.h"
+
+namespace kestrova {
+
+struct StartupOptions {
+    std::optional<std::string> DataDirectory;   // --data-dir
+    std::string SavedLanguagePath;              // the user's saved language choice, if any
+    std::optional<std::string> LanguageFolder;  // overrides languages/ beside the program
+    std::function<bool()> OnlineTest;  // the scheduler's online test; empty: the network interfaces
+};
+
+enum class StartupResult {
+    Started,
+    AlreadyRunning,  // another process of the program holds the single-instance lock
+};
+
+// The parts of the application that need no window: the single-instance lock, the data
+// directory, the language, the version, the loaded configuration, the feed downloader, the
+// update runs and the scheduler. The desktop program and the command-line tool both start
+// through it.
+class CAppCore {
+  public:
+    CAppCore();
+    ~CAppCore();
+
+    StartupResult Start(const StartupOptions& options);
+
+    // Scheduled updates on or off (the Schedule setting is not changed).
+    void SetScheduler(bool on) { scheduler_.SetScheduler(on); }
+    bool SchedulerRunning() const { return scheduler_.Running(); }
+
+    std::string ConfigPath() const;
+    bool SaveConfiguration() const;
+
+    CConfig Store;
+    std::string ProgramDirectory;
+    std::string LanguageFolder;
+    std::string LanguagePath;  // the language file in use; empty for the built-in texts
+    std::string Version;
+    std::atomic<FeedPosition> BusyFeed{FeedPosition{}};
+    std::atomic<FeedPosition> DownloadingFeed{FeedPosition{}};
+    CRSSFeedDownloader Downloader;
+    UpdateRunner Runner;
+
+  private:
+    SingleInstanceLock instanceLock_;
+    std::function<bool()> onlineTest_;
+    Scheduler scheduler_;
+};
+
+}  // namespace kestrova

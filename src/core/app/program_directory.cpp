@@ -1,0 +1,107 @@
+#include "core/app/program_directory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/model/file_utils.h"
+
+#ifndef KESTROVA_INSTALLED_LANGUAGE_DIR
+#define KESTROVA_INSTALLED_LANGUAGE_DIR "/usr/local/share/kestrova/languages/"
+#endif
+
+namespace kestrova {
+namespace {
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string Created(std::string directory) {
+    directory = WithTrailingSlash(std::move(directory));
+    MakeDirectories(directory);
+    return directory;
+}
+
+}  // namespace
+
+std::string WithTrailingSlash(std::string path) {
+    if (path.empty()) {
+        return path;  // the current directory
+    }
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    if (path != "/") {
+        path += '/';
+    }
+    return path;
+}
+
+std::string ExecutablePath() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : executable.string();
+}
+
+std::string ExecutableDirectory() {
+    const std::string executable = ExecutablePath();
+    if (executable.empty()) {
+        return {};
+    }
+    return WithTrailingSlash(std::filesystem::path(executable).parent_path().string());
+}
+
+std::string HomeDirectory() {
+    std::string home = EnvironmentValue("HOME");
+    if (home.empty()) {
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir) {
+            home = user->pw_dir;
+        }
+    }
+    return home;
+}
+
+DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> commandLine) {
+    DataDirectorySources sources;
+    sources.CommandLine = std::move(commandLine);
+    sources.Environment = EnvironmentValue("KESTROVA_DATA_DIR");
+    sources.ExecutableDirectory = ExecutableDirectory();
+    sources.XdgDataHome = EnvironmentValue("XDG_DATA_HOME");
+    sources.Home = HomeDirectory();
+    return sources;
+}
+
+std::string ResolveProgramDirectory(const DataDirectorySources& sources) {
+    if (sources.CommandLine && !sources.CommandLine->empty()) {
+        return Created(*sources.CommandLine);
+    }
+    if (!sources.Environment.empty()) {
+        return Created(sources.Environment);
+    }
+    if (!sources.ExecutableDirectory.empty() &&
+        ::access(sources.ExecutableDirectory.c_str(), W_OK) == 0) {
+        return WithTrailingSlash(sources.ExecutableDirectory);
+    }
+    // XDG asks to ignore a relative XDG_DATA_HOME.
+    if (!sources.XdgDataHome.empty() && sources.XdgDataHome.front() == '/') {
+        return Created(WithTrailingSlash(sources.XdgDataHome) + "Kestrova");
+    }
+    if (sources.Home.empty()) {
+        return {};  // nowhere better than the current directory
+    }
+    return Created(WithTrailingSlash(sources.Home) + ".local/share/Kestrova");
+}
+
+std::string LanguageDirectory(const std::string& executableDirectory) {
+    const std::string beside = executableDirectory + "languages/";
+    if (!executableDirectory.empty() && std::filesystem::is_directory(beside)) {
+        return beside;
+    }
+    return KESTROVA_INSTALLED_LANGUAGE_DIR;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "core/update/maker_site.h"
+
+namespace kestrova {
+
+// The page shown in the browser pane while the root of the feed tree is selected: what the
+// program can do and links to the maker's home, documentation and FAQ pages. Texts come from
+// the current language, with the German built-in texts where it has none.
+std::string BuildWelcomePage(const MakerSite& site);
+
+}  // namespace kestrova

@@ -1,0 +1,96 @@
+#include "core/fetch/feed_downloader.h"
+
+#include <ctime>
+#include <exception>
+
+#include "core/fetch/article_merge.h"
+#include "core/fetch/feed_parser.h"
+#include "core/fetch/http_download.h"
+#include "core/fetch/update_observer.h"
+#include "core/model/article_store.h"
+#include "core/model/file_utils.h"
+#include "core/model/xml_document.h"
+
+namespace kestrova {
+
+CRSSFeedDownloader::CRSSFeedDownloader(CConfig& store, const std::string& programDirectory,
+                                       const std::string& version,
+                                       std::atomic<FeedPosition>& busyFeed,
+                                       std::atomic<FeedPosition>& downloadingFeed)
+    : store_(store),
+      programDirectory_(programDirectory),
+      version_(version),
+      busyFeed_(busyFeed),
+      downloadingFeed_(downloadingFeed) {}
+
+std::string CRSSFeedDownloader::TempPath() const {
+    return programDirectory_ + kDownloadFileName;
+}
+
+int CRSSFeedDownloader::UpdateFeed(std::int32_t group, std::int32_t feed, bool skipTreeRefresh,
+                                   UpdateObserver& observer) {
+    if (feed < 0) {
+        return 0;
+    }
+    const std::optional<FeedSnapshot> snapshot =
+        store_.Snapshot(group, static_cast<std::size_t>(feed));
+    const FeedPosition position{group, feed};
+    if (!snapshot || snapshot->GroupDeleted || busyFeed_.load() == position) {
+        return 0;
+    }
+    busyFeed_ = position;
+    downloadingFeed_ = position;
+    int result;
+    try {
+        result = Fetch(group, *snapshot, skipTreeRefresh, observer);
+    } catch (const std::exception&) {
+        result = kUpdateInternalError;
+    }
+    RemoveFileIfExists(TempPath());
+    busyFeed_ = FeedPosition{};
+    downloadingFeed_ = FeedPosition{};
+    return result;
+}
+
+int CRSSFeedDownloader::Fetch(std::int32_t group, const FeedSnapshot& feed, bool skipTreeRefresh,
+                              UpdateObserver& observer) {
+    DownloadOptions options;
+    options.TimeOutSeconds = store_.TimeOut.load();
+    options.MaxBytes = MaxDownloadBytes;
+    options.UserAgent = "Kestrova/" + version_;
+    if (DownloadToFile(feed.Feed.Link, TempPath(), options).Status != DownloadStatus::Ok) {
+        return kUpdateDownloadError;
+    }
+    XmlDocument document;
+    if (!document.LoadFile(TempPath())) {
+        return kUpdateDownloadError;
+    }
+    const ArticleList parsed = ParseFeedDocument(document, std::time(nullptr));
+
+    std::size_t added;
+    {
+        // The feed may have been renamed, moved or deleted while it downloaded: find it again
+        // by its ID, and keep the user interface from renaming its files during the merge.
+        std::lock_guard<std::mutex> lock(ArticleFilesMutex());
+        const std::optional<FeedSnapshot> current = store_.SnapshotById(group, feed.Feed.ID);
+        if (!current || current->GroupDeleted) {
+            return 0;
+        }
+        const std::string path =
+            ArticleStorePath(programDirectory_, current->GroupName, current->Feed.Desc);
+        const MergeResult merge = MergeIntoStoreFileLocked(path, parsed);
+        if (!merge.Saved) {
+            return kUpdateInternalError;
+        }
+        added = merge.Added;
+        if (added > 0) {
+            store_.AddUnread(group, feed.Feed.ID, static_cast<std::uint32_t>(added));
+        }
+    }
+    if (!skipTreeRefresh && !observer.InTray()) {
+        observer.RefreshFeedText(group, feed.Feed.ID);
+    }
+    return static_cast<int>(added);
+}
+
+}  // namespace kestrova

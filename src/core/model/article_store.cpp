@@ -1,0 +1,100 @@
+#include "core/model/article_store.h"
+
+#include <exception>
+
+#include "core/model/text_utils.h"
+#include "core/model/time_format.h"
+#include "core/model/xml_document.h"
+#include "core/model/xml_writer.h"
+
+namespace kestrova {
+
+std::string ArticleStorePath(const std::string& programDirectory, const std::string& groupName,
+                             const std::string& feedDesc) {
+    std::string fileName = groupName + feedDesc + ".config";
+    for (char& c : fileName) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return programDirectory + fileName;
+}
+
+void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles) {
+    articles.clear();
+    try {
+        // Streamed, not loaded as a tree: a store of tens of thousands of articles must open
+        // at once. Nothing is kept from a file that turns out not to be well-formed.
+        ArticleList read;
+        const bool activeWhenAbsent = mode == ArticleFileMode::Update;
+        const bool wellFormed = ReadChildElements(
+            path, "Kestrova", "FeedList", [&](std::vector<XmlAttribute>& attributes) {
+                if (attributes.empty()) {
+                    return;
+                }
+                CRSSFeed& article = read.emplace_back();
+                article.Active = activeWhenAbsent;
+                article.Readed = false;
+                for (XmlAttribute& attribute : attributes) {
+                    const std::string& name = attribute.Name;
+                    if (name == "Autor") {
+                        article.Autor = std::move(attribute.Value);
+                    } else if (name == "Title") {
+                        article.Title = std::move(attribute.Value);
+                    } else if (name == "Date") {
+                        article.Date = std::move(attribute.Value);
+                    } else if (name == "Description") {
+                        article.Description = std::move(attribute.Value);
+                    } else if (name == "Link") {
+                        article.Link = std::move(attribute.Value);
+                    } else if (name == "Image") {
+                        article.Image = std::move(attribute.Value);
+                    } else if (name == "PullTime") {
+                        article.PullTime = std::move(attribute.Value);
+                    } else if (name == "Readed") {
+                        article.Readed = ParseBool(attribute.Value);
+                    } else if (name == "Active") {
+                        article.Active = ParseBool(attribute.Value);
+                    }
+                }
+            });
+        if (wellFormed) {
+            articles = std::move(read);
+        }
+    } catch (const std::exception&) {
+        // A failed load reads as an empty list.
+    }
+}
+
+bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles) {
+    try {
+        XmlWriter writer;
+        writer.StartElement("Kestrova");
+        const std::string now = CurrentPullTime();
+        for (const CRSSFeed& article : articles) {
+            // A deleted article is kept only so that updates recognise it: its title and an
+            // empty description are all the merge needs to never bring it back.
+            const bool reduced = mode == ArticleFileMode::Display && !article.Active;
+            const auto field = [reduced](const std::string& value) {
+                return reduced ? std::string_view() : std::string_view(value);
+            };
+            writer.StartElement("FeedList");
+            writer.Attribute("Autor", field(article.Autor));
+            writer.Attribute("Title", article.Title);
+            writer.Attribute("Date", field(article.Date));
+            writer.Attribute("Description", field(article.Description));
+            writer.Attribute("Link", field(article.Link));
+            writer.Attribute("Image", field(article.Image));
+            writer.Attribute("Readed", BoolText(article.Readed));
+            writer.Attribute("Active", BoolText(article.Active));
+            writer.Attribute("PullTime", article.PullTime.empty() ? now : article.PullTime);
+            writer.EndElement();
+        }
+        writer.EndElement();
+        return writer.Save(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "core/model/subscription_model.h"
+
+namespace kestrova {
+
+// The two users of article store files differ in small ways: the display list (on screen)
+// and the update list (the merge of a download).
+enum class ArticleFileMode {
+    Display,
+    Update,
+};
+
+// The store file of a feed: the program directory, the group name and the feed name joined,
+// then ".config". A slash in a name would lead into another directory, so it is written as
+// an underscore: every store file stays directly inside the program directory.
+std::string ArticleStorePath(const std::string& programDirectory, const std::string& groupName,
+                             const std::string& feedDesc);
+
+// Replaces `articles` by the file's content; a missing or broken file gives an empty list,
+// a file that breaks off part-way keeps what was read. An article without an Active attribute
+// counts as deleted for the display and as active for the update. Never throws.
+void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles);
+
+// Writes the list, newest first as held. The display save reduces deleted articles to their
+// title, read mark and pull time; both fill an empty pull time with the current time.
+// Returns false when the file could not be written (the old file then stays). Never throws.
+bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles);
+
+}  // namespace kestrova

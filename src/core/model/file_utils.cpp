@@ -1,0 +1,112 @@
+#include "core/model/file_utils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace kestrova {
+namespace {
+
+bool WriteAll(int fd, std::string_view content) {
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view content) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) {
+        return false;
+    }
+    // A short temporary name, so that a target name near the file-name limit still works.
+    std::string tempPath = directory + ".kestrova-save-XXXXXX";
+    std::vector<char> buffer(tempPath.begin(), tempPath.end());
+    buffer.push_back('\0');
+    const int fd = ::mkstemp(buffer.data());
+    if (fd < 0) {
+        return false;
+    }
+    tempPath = buffer.data();
+    // mkstemp creates the file readable by its owner only; keep the usual permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+
+    const bool ok = WriteAll(fd, content) && ::fdatasync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!ok || !closed || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* content) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // Read in one go, growing only if the file grew since fstat.
+    content->resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    bool ok = true;
+    for (;;) {
+        if (filled == content->size()) {
+            content->resize(content->size() + 65536);
+        }
+        const ssize_t got = ::read(fd, content->data() + filled, content->size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    content->resize(filled);
+    return ok;
+}
+
+bool RemoveFileIfExists(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool MakeDirectories(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,402 @@
+#include "core/model/xml_document.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "core/model/file_utils.h"
+
+namespace kestrova {
+namespace {
+
+std::string FromXml(const xmlChar* text) {
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+std::string TakeXmlString(xmlChar* text) {
+    std::string result = FromXml(text);
+    xmlFree(text);
+    return result;
+}
+
+// External entities and DTDs are never fetched: whatever a document names, it gets nothing.
+xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr context) {
+    return xmlNewStringInputStream(context, reinterpret_cast<const xmlChar*>(""));
+}
+
+// Parse problems are reported through results, never printed.
+void IgnoreGenericError(void*, const char*, ...) {}
+void IgnoreStructuredError(void*, xmlErrorPtr) {}
+
+// NOENT substitutes internal entities in place; external ones get nothing (see the entity
+// loader). No DTD is loaded, no network used, and the default expansion limits stay on (no
+// XML_PARSE_HUGE).
+constexpr int kParseOptions =
+    XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// libxml2 keeps its error handlers per thread, so they are set on the parsing thread.
+void SilenceErrors() {
+    xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+    xmlSetStructuredErrorFunc(nullptr, IgnoreStructuredError);
+}
+
+void InitialiseLibxml() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(RefuseExternalEntity);
+    });
+}
+
+// Old RSS 0.91 feeds name the Netscape DTD and use the HTML entities it defines (&nbsp;,
+// &eacute;, ...). That DTD is never loaded; in documents that name an external DTD, an
+// otherwise undefined entity is resolved from libxml2's built-in HTML entity table instead.
+xmlEntityPtr GetEntityWithHtmlFallback(void* userData, const xmlChar* name) {
+    auto* context = static_cast<xmlParserCtxtPtr>(userData);
+    xmlEntityPtr entity = xmlSAX2GetEntity(userData, name);
+    if (entity != nullptr || context->inSubset != 0 || !context->hasExternalSubset ||
+        context->myDoc == nullptr || context->myDoc->intSubset == nullptr) {
+        return entity;
+    }
+    const htmlEntityDesc* html = htmlEntityLookup(name);
+    if (html == nullptr) {
+        return nullptr;
+    }
+    const std::string reference = "&#" + std::to_string(html->value) + ";";
+    return xmlAddDocEntity(context->myDoc, name, XML_INTERNAL_GENERAL_ENTITY, nullptr, nullptr,
+                           reinterpret_cast<const xmlChar*>(reference.c_str()));
+}
+
+struct MemoryReader {
+    std::string_view data;
+
+    static int Read(void* context, char* buffer, int length) {
+        auto* reader = static_cast<MemoryReader*>(context);
+        const std::size_t count = std::min(reader->data.size(), static_cast<std::size_t>(length));
+        std::memcpy(buffer, reader->data.data(), count);
+        reader->data.remove_prefix(count);
+        return static_cast<int>(count);
+    }
+};
+
+int ReadFromFile(void* context, char* buffer, int length) {
+    std::FILE* file = static_cast<std::FILE*>(context);
+    const std::size_t count = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+    return count == 0 && std::ferror(file) ? -1 : static_cast<int>(count);
+}
+
+int CloseFile(void* context) {
+    return std::fclose(static_cast<std::FILE*>(context));
+}
+
+std::string ReaderText(const xmlChar* text) {
+    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+}
+
+bool IsXmlBlank(const xmlChar* text) {
+    if (text == nullptr) {
+        return true;
+    }
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whitespace-only text between elements is layout, not content: it never becomes a node.
+void DropLayoutWhitespace(xmlNodePtr parent) {
+    bool hasElementChild = false;
+    for (xmlNodePtr child = parent->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) {
+            hasElementChild = true;
+            break;
+        }
+    }
+    for (xmlNodePtr child = parent->children; child;) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_ELEMENT_NODE) {
+            DropLayoutWhitespace(child);
+        } else if (hasElementChild && child->type == XML_TEXT_NODE && IsXmlBlank(child->content)) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+}
+
+std::string QualifiedName(const xmlChar* name, const xmlNs* ns) {
+    std::string result;
+    if (ns != nullptr && ns->prefix != nullptr) {
+        result = FromXml(ns->prefix);
+        result += ':';
+    }
+    result += FromXml(name);
+    return result;
+}
+
+}  // namespace
+
+std::string XmlNode::Name() const {
+    if (!node_) {
+        return {};
+    }
+    switch (node_->type) {
+        case XML_ELEMENT_NODE:
+        case XML_ATTRIBUTE_NODE:
+            return QualifiedName(node_->name, node_->ns);
+        case XML_TEXT_NODE:
+            return "#text";
+        case XML_CDATA_SECTION_NODE:
+            return "#cdata-section";
+        case XML_COMMENT_NODE:
+            return "#comment";
+        case XML_DOCUMENT_NODE:
+            return "#document";
+        case XML_DOCUMENT_FRAG_NODE:
+            return "#document-fragment";
+        default:
+            return FromXml(node_->name);
+    }
+}
+
+XmlNodeType XmlNode::Type() const {
+    if (!node_) {
+        return XmlNodeType::Other;
+    }
+    if (node_->type == XML_DTD_NODE) {
+        return XmlNodeType::DocumentType;
+    }
+    const int type = static_cast<int>(node_->type);
+    return type >= 1 && type <= 12 ? static_cast<XmlNodeType>(type) : XmlNodeType::Other;
+}
+
+std::string XmlNode::TypeName() const {
+    switch (Type()) {
+        case XmlNodeType::Element:
+            return "element";
+        case XmlNodeType::Attribute:
+            return "attribute";
+        case XmlNodeType::Text:
+            return "text";
+        case XmlNodeType::CData:
+            return "cdatasection";
+        case XmlNodeType::EntityReference:
+            return "entityreference";
+        case XmlNodeType::Entity:
+            return "entity";
+        case XmlNodeType::ProcessingInstruction:
+            return "processinginstruction";
+        case XmlNodeType::Comment:
+            return "comment";
+        case XmlNodeType::Document:
+            return "document";
+        case XmlNodeType::DocumentType:
+            return "documenttype";
+        case XmlNodeType::DocumentFragment:
+            return "documentfragment";
+        case XmlNodeType::Notation:
+            return "notation";
+        case XmlNodeType::Other:
+            break;
+    }
+    return {};
+}
+
+XmlNode XmlNode::FirstChild() const {
+    return XmlNode(node_ ? node_->children : nullptr);
+}
+
+XmlNode XmlNode::NextSibling() const {
+    return XmlNode(node_ ? node_->next : nullptr);
+}
+
+std::vector<XmlNode> XmlNode::ChildNodes() const {
+    std::vector<XmlNode> children;
+    for (XmlNode child = FirstChild(); child; child = child.NextSibling()) {
+        children.push_back(child);
+    }
+    return children;
+}
+
+std::vector<XmlNode> XmlNode::SelectNodes(std::string_view path) const {
+    std::vector<XmlNode> current;
+    if (node_) {
+        current.push_back(*this);
+    }
+    while (!current.empty() && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string step(path.substr(0, slash));
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        std::vector<XmlNode> next;
+        for (const XmlNode& parent : current) {
+            for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling()) {
+                if (child.Type() == XmlNodeType::Element && child.Name() == step) {
+                    next.push_back(child);
+                }
+            }
+        }
+        current = std::move(next);
+    }
+    return current;
+}
+
+XmlNode XmlNode::SelectSingleNode(std::string_view path) const {
+    std::vector<XmlNode> nodes = SelectNodes(path);
+    return nodes.empty() ? XmlNode() : nodes.front();
+}
+
+std::vector<XmlAttribute> XmlNode::Attributes() const {
+    std::vector<XmlAttribute> attributes;
+    if (!node_ || node_->type != XML_ELEMENT_NODE) {
+        return attributes;
+    }
+    for (xmlAttrPtr attribute = node_->properties; attribute; attribute = attribute->next) {
+        attributes.push_back(
+            {QualifiedName(attribute->name, attribute->ns),
+             TakeXmlString(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)))});
+    }
+    return attributes;
+}
+
+std::optional<std::string> XmlNode::Attribute(std::string_view name) const {
+    if (!node_ || node_->type != XML_ELEMENT_NODE) {
+        return std::nullopt;
+    }
+    for (xmlAttrPtr attribute = node_->properties; attribute; attribute = attribute->next) {
+        if (QualifiedName(attribute->name, attribute->ns) == name) {
+            return TakeXmlString(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute)));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string XmlNode::Text() const {
+    if (!node_) {
+        return {};
+    }
+    return TakeXmlString(xmlNodeGetContent(node_));
+}
+
+XmlDocument::XmlDocument() {
+    InitialiseLibxml();
+}
+
+XmlDocument::~XmlDocument() {
+    Release();
+}
+
+void XmlDocument::Release() {
+    if (doc_) {
+        xmlFreeDoc(doc_);
+        doc_ = nullptr;
+    }
+}
+
+XmlDocument::XmlDocument(XmlDocument&& other) noexcept : doc_(other.doc_) {
+    other.doc_ = nullptr;
+}
+
+XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
+    if (this != &other) {
+        Release();
+        doc_ = other.doc_;
+        other.doc_ = nullptr;
+    }
+    return *this;
+}
+
+bool XmlDocument::LoadFile(const std::string& path) {
+    std::string data;
+    if (!ReadWholeFile(path, &data)) {
+        Release();
+        return false;
+    }
+    return LoadMemory(data);
+}
+
+bool XmlDocument::LoadMemory(std::string_view data) {
+    Release();
+    SilenceErrors();
+    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    if (context == nullptr) {
+        return false;
+    }
+    context->sax->getEntity = GetEntityWithHtmlFallback;
+    const int options = kParseOptions;
+    // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
+    // safety limits are switched off, and large article stores must still load.
+    MemoryReader reader{data};
+    xmlDocPtr parsed =
+        xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, nullptr, nullptr, options);
+    const bool wellFormed = parsed != nullptr && context->wellFormed;
+    xmlFreeParserCtxt(context);
+    if (!wellFormed) {
+        if (parsed) {
+            xmlFreeDoc(parsed);
+        }
+        return false;
+    }
+    doc_ = parsed;
+    DropLayoutWhitespace(reinterpret_cast<xmlNodePtr>(doc_));
+    return true;
+}
+
+XmlNode XmlDocument::Node() const {
+    return XmlNode(reinterpret_cast<xmlNodePtr>(doc_));
+}
+
+XmlNode XmlDocument::RootElement() const {
+    return XmlNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
+}
+
+bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
+                       const std::function<void(std::vector<XmlAttribute>&)>& visit) {
+    InitialiseLibxml();
+    SilenceErrors();
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (file == nullptr) {
+        return false;
+    }
+    // The reader closes the file, also when it cannot be created.
+    xmlTextReaderPtr reader =
+        xmlReaderForIO(ReadFromFile, CloseFile, file, nullptr, nullptr, kParseOptions);
+    if (reader == nullptr) {
+        return false;
+    }
+    bool rootMatches = false;
+    std::vector<XmlAttribute> attributes;
+    int status;
+    while ((status = xmlTextReaderRead(reader)) == 1) {
+        if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT) {
+            continue;
+        }
+        const int depth = xmlTextReaderDepth(reader);
+        const std::string name = ReaderText(xmlTextReaderConstName(reader));
+        if (depth == 0) {
+            rootMatches = name == root;
+        } else if (depth == 1 && rootMatches && name == child) {
+            attributes.clear();
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1) {
+                attributes.push_back({ReaderText(xmlTextReaderConstName(reader)),
+                                      ReaderText(xmlTextReaderConstValue(reader))});
+            }
+            xmlTextReaderMoveToElement(reader);
+            visit(attributes);
+        }
+    }
+    xmlFreeTextReader(reader);
+    return status == 0;
+}
+
+}  // namespace kestrova

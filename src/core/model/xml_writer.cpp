@@ -1,0 +1,113 @@
+#include "core/model/xml_writer.h"
+
+#include "core/model/file_utils.h"
+#include "core/model/utf8.h"
+
+namespace kestrova {
+namespace {
+
+// Appends the text with the XML escapes; in attribute values also quotes and the white
+// space characters that attribute normalisation would otherwise turn into blanks.
+void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
+    std::string repaired;
+    if (!IsCleanXmlText(text)) {
+        repaired = SanitizeXmlText(text);
+        text = repaired;
+    }
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case '"':
+                out += attribute ? "&quot;" : "\"";
+                break;
+            case '\n':
+                out += attribute ? "&#10;" : "\n";
+                break;
+            case '\t':
+                out += attribute ? "&#9;" : "\t";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void XmlWriter::CloseStartTag() {
+    if (startTagOpen_) {
+        out_ += '>';
+        startTagOpen_ = false;
+    }
+}
+
+void XmlWriter::StartElement(std::string_view name) {
+    CloseStartTag();
+    out_ += '<';
+    out_ += name;
+    open_.emplace_back(name);
+    startTagOpen_ = true;
+}
+
+void XmlWriter::Attribute(std::string_view name, std::string_view value) {
+    if (!startTagOpen_) {
+        return;
+    }
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    AppendEscaped(out_, value, true);
+    out_ += '"';
+}
+
+void XmlWriter::Text(std::string_view text) {
+    if (open_.empty()) {
+        return;
+    }
+    CloseStartTag();
+    AppendEscaped(out_, text, false);
+}
+
+void XmlWriter::EndElement() {
+    if (open_.empty()) {
+        return;
+    }
+    if (startTagOpen_) {
+        out_ += "/>";
+        startTagOpen_ = false;
+    } else {
+        out_ += "</";
+        out_ += open_.back();
+        out_ += '>';
+    }
+    open_.pop_back();
+}
+
+const std::string& XmlWriter::Finish() {
+    if (!finished_) {
+        while (!open_.empty()) {
+            EndElement();
+        }
+        out_ += '\n';
+        finished_ = true;
+    }
+    return out_;
+}
+
+bool XmlWriter::Save(const std::string& path) {
+    return WriteFileAtomically(path, Finish());
+}
+
+}  // namespace kestrova

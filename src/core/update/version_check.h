@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/update/maker_site.h"
+
+namespace kestrova {
+
+// The address of the version file on the maker's server.
+std::string VersionFileUrl(const MakerSite& site);
+
+// The newest version named by a version file: the "Kestrova" attribute of the first
+// Torvanel/Products element. Empty when the text is not well-formed XML or the element or
+// the attribute is missing.
+std::string ParseRemoteVersion(std::string_view versionXml);
+
+// Whether `remote` names a later version than `local`. Versions compare field by field as
+// numbers ("0.9.10.1" is later than "0.9.8.1075"); a missing field counts as 0 and a field's
+// number is its leading digits, so text without digits never names a later version.
+bool IsNewerVersion(const std::string& remote, const std::string& local);
+
+// The page that answers the update check: "new version available" with both versions and
+// the download link when `remote` is newer than `local`, "no new version" otherwise (an
+// empty `remote`, a failed fetch, included). `remote` comes from the network and is
+// HTML-escaped on the page.
+std::string BuildUpdateCheckPage(const std::string& remote, const std::string& local,
+                                 const MakerSite& site);
+
+}  // namespace kestrova

@@ -1,0 +1,108 @@
+#include "gui/app/kestrova_app.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QIcon>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+
+#include "gui/desktop/system_tray.h"
+#include "core/model/config_file.h"
+#include "core/model/file_utils.h"
+#include "gui/ui/main_frame.h"
+#include "gui/ui/qt_text.h"
+
+namespace kestrova {
+namespace {
+
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
+}
+
+std::optional<std::string> DataDirectoryArgument(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--data-dir" && i + 1 < arguments.size()) {
+            return FromQString(arguments[i + 1]);
+        }
+        if (arguments[i].startsWith("--data-dir=")) {
+            return FromQString(arguments[i].mid(11));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CKestrovaApp::CKestrovaApp(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName("Torvanel Software Solutions");
+    setApplicationName("Kestrova");
+    setApplicationVersion(kVersion);
+    setQuitOnLastWindowClosed(false);
+    // Outside a desktop environment Qt knows no icon theme; the common one stands in.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
+        QIcon::setThemeName("Adwaita");
+    }
+}
+
+CKestrovaApp::~CKestrovaApp() {
+    frame_.reset();
+}
+
+bool CKestrovaApp::Start() {
+    StartupOptions options;
+    options.DataDirectory = DataDirectoryArgument(arguments());
+    options.SavedLanguagePath = FromQString(QSettings().value("Language").toString());
+    if (core_.Start(options) == StartupResult::AlreadyRunning) {
+        return false;
+    }
+    const bool firstStart = !FileExists(core_.ConfigPath());
+    frame_ = std::make_unique<CMainFrame>(core_);
+    WatchTerminationSignals();
+
+    if (!core_.Store.ShowMinimze || !CSystemTray::Available()) {
+        frame_->SetWindowShown(true);
+        if (firstStart || !frame_->RestorePlacement()) {
+            frame_->showMaximized();
+        } else {
+            frame_->show();
+        }
+        frame_->SetInTray(false);
+    } else {
+        frame_->SetInTray(true);
+    }
+    core_.SetScheduler(core_.Store.Schedule);
+    if (frame_->TrayIcon()) {
+        frame_->TrayIcon()->SetTooltipText(Text(11001, "Kestrova") + " " +
+                                           ToQString(core_.Version));
+    }
+    return true;
+}
+
+void CKestrovaApp::WatchTerminationSignals() {
+    // A session that ends the program with SIGTERM gets the same saving as a log-off.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
+        if (frame_) {
+            frame_->SaveState();
+        }
+        quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+#include "core/app/app_core.h"
+
+namespace kestrova {
+
+class CMainFrame;
+
+// The desktop program: the core's start-up, then the main window, the scheduler and the tray.
+class CKestrovaApp : public QApplication {
+    Q_OBJECT
+
+  public:
+    CKestrovaApp(int& argc, char** argv);
+    ~CKestrovaApp() override;
+
+    // Runs the start-up sequence. False when the program must end at once with exit code 0
+    // (another instance runs).
+    bool Start();
+
+    CAppCore& Core() { return core_; }
+    CMainFrame* MainFrame() const { return frame_.get(); }
+
+  private:
+    void WatchTerminationSignals();
+
+    CAppCore core_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+}  // namespace kestrova

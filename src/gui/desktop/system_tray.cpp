@@ -1,0 +1,70 @@
+#include "gui/desktop/system_tray.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "gui/desktop/tray_icons.h"
+
+namespace kestrova {
+namespace {
+
+// The longest tooltip the notification area of the original platform took.
+constexpr int kTooltipLimit = 127;
+
+}  // namespace
+
+CSystemTray::CSystemTray(QObject* parent)
+    : QObject(parent), icon_(new QSystemTrayIcon(this)), menu_(new QMenu()) {
+    icon_->setIcon(ProgramIcon());
+    icon_->setContextMenu(menu_);
+    connect(menu_, &QMenu::aboutToShow, this, &CSystemTray::MenuAboutToShow);
+    connect(icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
+                    emit DefaultActionRequested();
+                }
+            });
+    icon_->show();
+}
+
+CSystemTray::~CSystemTray() {
+    delete menu_;
+}
+
+bool CSystemTray::Available() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void CSystemTray::SetMenuActions(QAction* showHide, QAction* update, QAction* scheduler,
+                                 QAction* exit) {
+    menu_->clear();
+    menu_->addAction(showHide);
+    menu_->setDefaultAction(showHide);
+    menu_->addSeparator();
+    menu_->addAction(update);
+    menu_->addSeparator();
+    menu_->addAction(scheduler);
+    menu_->addSeparator();
+    menu_->addAction(exit);
+}
+
+void CSystemTray::SetTooltipText(const QString& text) {
+    icon_->setToolTip(text.left(kTooltipLimit));
+}
+
+QString CSystemTray::TooltipText() const {
+    return icon_->toolTip();
+}
+
+void CSystemTray::ShowNewArticlesIcon() {
+    newArticles_ = true;
+    icon_->setIcon(NewArticlesIcon());
+}
+
+void CSystemTray::ShowProgramIcon() {
+    newArticles_ = false;
+    icon_->setIcon(ProgramIcon());
+}
+
+}  // namespace kestrova

@@ -1,0 +1,314 @@
+#include "gui/ui/article_list.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <algorithm>
+
+#include "core/app/app_core.h"
+#include "core/app/article_page.h"
+#include "gui/ui/article_list_model.h"
+#include "gui/ui/browser_view.h"
+#include "gui/ui/command_ids.h"
+#include "gui/ui/feed_tree.h"
+#include "gui/ui/qt_text.h"
+#include "gui/ui/skin_header_ctrl.h"
+
+namespace kestrova {
+namespace {
+
+// The store's font size is a cell height, as the configuration has always meant it; the
+// letters themselves take about seven eighths of it.
+QFont ListFont(const CConfig& store, bool bold) {
+    QFont font(ToQString(store.FontFace));
+    font.setPixelSize(std::max(6, store.FontSize * 7 / 8));
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
+    : QTreeView(parent), core_(core), model_(new ArticleListModel(core.Store.Articles, this)) {
+    setObjectName("ArticleList");
+    setModel(model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);  // lets a long list lay out without measuring every row
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);  // rows stay in store order
+    setIconSize(QSize(16, 16));
+    setHeader(new CSkinHeaderCtrl(Qt::Horizontal, this));
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CViewRight1::OnSelectionChanged);
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        if (!fittingColumns_) {
+            columnsSetByUser_ = true;
+        }
+    });
+
+    deleteAction_ = new QAction(this);
+    deleteAction_->setData(command::DeleteArticles);
+    markUnreadAction_ = new QAction(this);
+    markUnreadAction_->setData(command::MarkUnread);
+    markReadAction_ = new QAction(this);
+    markReadAction_->setData(command::MarkRead);
+    connect(deleteAction_, &QAction::triggered, this, &CViewRight1::DeleteSelected);
+    connect(markUnreadAction_, &QAction::triggered, this, [this] { MarkSelected(true); });
+    connect(markReadAction_, &QAction::triggered, this, [this] { MarkSelected(false); });
+}
+
+CViewRight1::~CViewRight1() = default;
+
+void CViewRight1::SetPartners(CDlgLeftTree* tree, CViewRight2* browser) {
+    tree_ = tree;
+    browser_ = browser;
+}
+
+void CViewRight1::SetUp() {
+    setUpDone_ = true;
+    model_->SetFonts(ListFont(core_.Store, false), ListFont(core_.Store, true));
+    setFont(ListFont(core_.Store, false));
+    FitColumns();
+    if (model_->rowCount() > 0) {
+        SelectRow(0);
+    }
+    lastShownItem_ = -1;
+}
+
+void CViewRight1::FitColumns() {
+    // Title and date share the width ten to four, leaving a fifteenth free. The window reaches
+    // its real width only after the window manager has placed it, so the columns follow the
+    // width until the user sets them by hand.
+    if (columnsSetByUser_) {
+        return;
+    }
+    const int unit = viewport()->width() / 15;
+    fittingColumns_ = true;
+    setColumnWidth(0, 10 * unit);
+    setColumnWidth(1, 4 * unit);
+    fittingColumns_ = false;
+}
+
+void CViewRight1::Refill() {
+    changingRows_ = true;
+    model_->Refill();
+    changingRows_ = false;
+    lastShownItem_ = -1;
+}
+
+void CViewRight1::Clear() {
+    changingRows_ = true;
+    model_->Clear();
+    changingRows_ = false;
+    lastShownItem_ = -1;
+}
+
+QList<int> CViewRight1::SelectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CViewRight1::SelectRow(int row) {
+    selectionModel()->setCurrentIndex(
+        model_->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool CViewRight1::SelectionOfShownFeed(QList<int>& rows, std::int32_t& group,
+                                       std::int32_t& feed) const {
+    rows = SelectedRows();
+    group = -1;
+    feed = -1;
+    if (tree_) {
+        tree_->GetSelectedFeed(group, feed);
+    }
+    return !rows.isEmpty() && group >= 0 && feed >= 0;
+}
+
+void CViewRight1::ChangeUnreadCount(std::int32_t group, std::int32_t feed, std::int64_t delta) {
+    core_.Store.ChangeUnread(group, static_cast<std::size_t>(feed), delta);
+    tree_->RefreshFeedText(group, core_.Store.Group(group).Feed(static_cast<std::size_t>(feed)).ID);
+}
+
+void CViewRight1::OnSelectionChanged(const QItemSelection& selected,
+                                     const QItemSelection& deselected) {
+    if (changingRows_) {
+        return;  // rows going away are not the user's choice
+    }
+    if (selectionModel()->selectedRows().size() >= 2) {
+        return;  // several rows: nothing is shown and nothing is marked
+    }
+    // Each row whose state changed counts, deselected ones first, as a click reports them.
+    QList<int> changed;
+    for (const QItemSelection* part : {&deselected, &selected}) {
+        for (const QModelIndex& index : part->indexes()) {
+            if (index.column() == 0) {
+                changed.append(index.row());
+            }
+        }
+    }
+    bool shown = false;
+    for (const int row : changed) {
+        if (row != lastShownItem_) {
+            if (!shown) {
+                ShowSelectedArticle();
+                shown = true;
+            }
+            lastShownItem_ = row;
+        }
+    }
+}
+
+void CViewRight1::ShowSelectedArticle() {
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty()) {
+        return;
+    }
+    const QString page = ToQString(BuildArticlePage(model_->Article(rows.first())));
+    MarkSelected(false);
+    if (browser_) {
+        browser_->ShowHtml(page);
+    }
+}
+
+void CViewRight1::MarkSelected(bool unread) {
+    QList<int> rows;
+    std::int32_t group;
+    std::int32_t feed;
+    if (!SelectionOfShownFeed(rows, group, feed)) {
+        return;
+    }
+    std::int64_t delta = 0;
+    for (const int row : rows) {
+        CRSSFeed& article = model_->Article(row);
+        if (article.Readed != unread) {
+            continue;  // already in that state
+        }
+        article.Readed = !unread;
+        model_->RowChanged(row);
+        delta += unread ? 1 : -1;
+        tree_->ArticlesModified = true;
+    }
+    ChangeUnreadCount(group, feed, delta);
+}
+
+void CViewRight1::DeleteSelected() {
+    QList<int> rows;
+    std::int32_t group;
+    std::int32_t feed;
+    if (!SelectionOfShownFeed(rows, group, feed)) {
+        return;
+    }
+    std::int64_t delta = 0;
+    for (const int row : rows) {
+        // Deleted articles stay in the store, inactive, so later updates don't bring them back.
+        CRSSFeed& article = model_->Article(row);
+        article.Active = false;
+        if (!article.Readed) {
+            --delta;
+        }
+    }
+    tree_->ArticlesModified = true;
+    // Rows go one after the other from the top, so the last one deleted stood at this row.
+    const int lastDeletedRow = rows.last() - static_cast<int>(rows.size() - 1);
+    changingRows_ = true;
+    for (int end = static_cast<int>(rows.size()); end > 0;) {
+        // Whole runs of neighbouring rows at once, from the bottom up.
+        int begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1) {
+            --begin;
+        }
+        model_->RemoveRows(rows[begin], end - begin);
+        end = begin;
+    }
+    selectionModel()->clearSelection();
+    changingRows_ = false;
+    ChangeUnreadCount(group, feed, delta);
+
+    const int remaining = model_->rowCount();
+    if (lastDeletedRow - 1 >= 0 && remaining > 0) {
+        SelectRow(lastDeletedRow - 1);
+    } else if (lastDeletedRow >= 0 && remaining > 0) {
+        SelectRow(lastDeletedRow);
+    } else if (browser_) {
+        browser_->Navigate("about:blank");
+    }
+}
+
+void CViewRight1::SelectAll() {
+    const int rows = model_->rowCount();
+    if (rows == 0) {
+        return;
+    }
+    selectionModel()->select(model_->index(0, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (rows > 1) {
+        selectionModel()->select(QItemSelection(model_->index(1, 0), model_->index(rows - 1, 1)),
+                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QList<QAction*> CViewRight1::MenuActions() const {
+    deleteAction_->setText(Text(24002, "Löschen"));
+    markUnreadAction_->setText(Text(24004, "Als ungelesen markieren"));
+    markReadAction_->setText(Text(24005, "Als gelesen markieren"));
+    return {deleteAction_, markUnreadAction_, markReadAction_};
+}
+
+void CViewRight1::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    if (width() <= 0 || height() <= 0) {
+        return;
+    }
+    if (!setUpDone_ && isVisible()) {
+        SetUp();
+    } else if (setUpDone_) {
+        FitColumns();
+    }
+    if (rememberHeight_) {
+        core_.Store.RightViewY = height();
+    }
+}
+
+void CViewRight1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        DeleteSelected();
+        event->accept();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        SelectAll();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CViewRight1::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint where = event->pos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the keyboard the menu belongs to the current row, where there is one.
+        where = visualRect(currentIndex()).center();
+    }
+    if (!indexAt(where).isValid()) {
+        return;  // only rows have a menu
+    }
+    QMenu menu(this);
+    menu.addActions(MenuActions());
+    menu.exec(event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(where)
+                                                             : event->globalPos());
+}
+
+}  // namespace kestrova

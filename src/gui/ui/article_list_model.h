@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QIcon>
+#include <cstddef>
+#include <vector>
+
+#include "core/model/subscription_model.h"
+
+namespace kestrova {
+
+// The rows of the article list: the active articles of the shown feed, in store order. A row
+// refers to its article by the article's index in the store's list, so deleting rows never
+// shifts what the other rows point at. Text is converted only for the rows on screen, which
+// keeps a feed of tens of thousands of articles quick to open.
+class ArticleListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    ArticleListModel(ArticleList& articles, QObject* parent = nullptr);
+
+    // Builds the rows afresh from the articles.
+    void Refill();
+    void Clear();
+    // The index in the store's list of the article shown in `row`.
+    std::size_t ArticleIndex(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+    // The article of `row`; throws std::out_of_range for an index outside the list.
+    CRSSFeed& Article(int row) { return articles_.at(ArticleIndex(row)); }
+    // Repaints a row after its article changed.
+    void RowChanged(int row);
+    // Removes `count` rows from `first` on.
+    void RemoveRows(int first, int count);
+
+    void SetHeadings(const QString& title, const QString& date);
+    void SetFonts(const QFont& read, const QFont& unread);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    ArticleList& articles_;
+    std::vector<std::size_t> rows_;
+    QString headings_[2];
+    QFont readFont_;
+    QFont unreadFont_;
+    QIcon unreadIcon_;
+    QIcon readIcon_;
+};
+
+}  // namespace kestrova

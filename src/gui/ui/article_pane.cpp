@@ -1,0 +1,66 @@
+#include "gui/ui/article_pane.h"
+
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "core/app/app_core.h"
+#include "gui/ui/article_list.h"
+#include "gui/ui/browser_bar.h"
+#include "gui/ui/browser_view.h"
+
+namespace kestrova {
+
+CViewRight::CViewRight(QWidget* parent) : QWidget(parent) {
+    setObjectName("BrowserPane");
+    BottomPane = new CViewRight2(this);
+    TopPane = new CViewRightToolBar(*BottomPane, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(TopPane);
+    layout->addWidget(BottomPane, 1);
+}
+
+CViewRightContainer::CViewRightContainer(CAppCore& core, QWidget* parent)
+    : QWidget(parent), core_(core) {
+    setObjectName("ArticlePane");
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName("ArticleSplitter");
+    splitter_->setChildrenCollapsible(false);
+    TopPane = new CViewRight1(core, splitter_);
+    BottomPane = new CViewRight(splitter_);
+    TopPane->SetPartners(nullptr, BottomPane->BottomPane);
+    // A taller window gives its extra height to the browser; the list keeps the user's height.
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    keepProportion_ = core.Store.RightViewY <= 0;
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] { keepProportion_ = false; });
+}
+
+void CViewRightContainer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The splitter is placed by hand, so that its new size is known before the rows are set.
+    splitter_->setGeometry(rect());
+    if (isVisible()) {
+        PlaceDivider();
+    }
+}
+
+void CViewRightContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    splitter_->setGeometry(rect());
+    PlaceDivider();
+}
+
+void CViewRightContainer::PlaceDivider() {
+    if (height() <= 0 || width() <= 0 || (splitPlaced_ && !keepProportion_)) {
+        return;
+    }
+    splitPlaced_ = true;
+    const int listHeight = keepProportion_ ? height() / 10 * 4 : core_.Store.RightViewY;
+    TopPane->RememberHeight(true);
+    splitter_->setSizes({listHeight, std::max(20, height() - listHeight)});
+}
+
+}  // namespace kestrova

@@ -1,0 +1,168 @@
+#include "gui/ui/browser_bar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QUrl>
+
+#include "gui/ui/browser_view.h"
+#include "gui/ui/command_ids.h"
+#include "gui/ui/qt_text.h"
+
+namespace kestrova {
+namespace {
+
+struct BarButton {
+    int Command;
+    long TextId;
+    const char* Fallback;
+    const char* IconName;
+};
+
+constexpr BarButton kButtons[] = {
+    {command::BrowserBack, 20001, "Zurück", "go-previous"},
+    {command::BrowserForward, 20002, "Vorwärts", "go-next"},
+    {command::BrowserStop, 20003, "Abbrechen", "process-stop"},
+    {command::BrowserRefresh, 20004, "Aktualisieren", "view-refresh"},
+    {command::BrowserHome, 20005, "Startseite", "go-home"},
+    {command::BrowserSearch, 20006, "Suchen", "edit-find"},
+    {command::BrowserPrint, 20007, "Drucken", "document-print"},
+    {command::BrowserExternal, 20008, "Im externen Browser öffnen", "web-browser"},
+};
+
+constexpr int kBarHeight = 27;
+constexpr int kAddressFieldWidth = 250;
+
+}  // namespace
+
+CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
+    : QWidget(parent), browser_(browser) {
+    setObjectName("BrowserBar");
+    bar_ = new QToolBar(this);
+    bar_->setObjectName("IE Bar");
+    bar_->setWindowTitle("IE Bar");
+    bar_->setIconSize(QSize(16, 16));
+    bar_->setMovable(false);
+    for (const BarButton& button : kButtons) {
+        QAction* action = bar_->addAction(QIcon::fromTheme(button.IconName), QString());
+        action->setData(button.Command);
+        connect(action, &QAction::triggered, this, [this, id = button.Command] { Execute(id); });
+        buttons_.insert(button.Command, action);
+    }
+    bar_->addSeparator();
+
+    const QString label = Text(20009, "Adresse :");
+    addressLabel_ = new QLabel(label, bar_);
+    addressLabel_->setObjectName("AddressLabel");
+    // Measured once: a longer translation later is cut rather than moving the field.
+    addressLabel_->setFixedWidth(addressLabel_->fontMetrics().horizontalAdvance(label) + 5);
+    bar_->addWidget(addressLabel_);
+
+    addressField_ = new QComboBox(bar_);
+    addressField_->setObjectName("AddressField");
+    addressField_->setEditable(true);
+    // The field keeps exactly what was typed: no completion, and Enter adds the entry itself.
+    addressField_->setCompleter(nullptr);
+    addressField_->setInsertPolicy(QComboBox::NoInsert);
+    // Entries may repeat; otherwise Enter on a known address would also count as choosing it.
+    addressField_->setDuplicatesEnabled(true);
+    addressField_->setFixedWidth(kAddressFieldWidth);
+    addressField_->setFocusPolicy(Qt::StrongFocus);
+    bar_->addWidget(addressField_);
+    // Enter is taken before the field sees it: the line edit and the combo box would each
+    // report it once.
+    addressField_->lineEdit()->installEventFilter(this);
+    connect(addressField_, &QComboBox::activated, this, &CViewRightToolBar::NavigateToChosenEntry);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar_);
+    setFixedHeight(kBarHeight);
+    Retranslate();
+}
+
+void CViewRightToolBar::Retranslate() {
+    for (const BarButton& button : kButtons) {
+        const QString text = Text(button.TextId, button.Fallback);
+        buttons_.value(button.Command)->setText(text);
+        buttons_.value(button.Command)->setToolTip(text);
+    }
+    addressLabel_->setText(Text(20009, "Adresse :"));
+}
+
+void CViewRightToolBar::Execute(int commandId) {
+    switch (commandId) {
+        case command::BrowserBack:
+            browser_.back();
+            break;
+        case command::BrowserForward:
+            browser_.forward();
+            break;
+        case command::BrowserStop:
+            browser_.stop();
+            break;
+        case command::BrowserRefresh:
+            browser_.reload();
+            break;
+        case command::BrowserHome:
+            browser_.GoHome();
+            break;
+        case command::BrowserSearch:
+            browser_.GoSearch();
+            break;
+        case command::BrowserPrint:
+            browser_.PrintPage();
+            break;
+        case command::BrowserExternal:
+            OpenExternally();
+            break;
+        default:
+            break;
+    }
+}
+
+bool CViewRightToolBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == addressField_->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            NavigateToTypedText();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CViewRightToolBar::NavigateToTypedText() {
+    const QString text = addressField_->currentText();
+    browser_.Navigate(text);
+    addressField_->addItem(text);
+    // Adding an entry must not replace what the user sees in the field.
+    addressField_->setEditText(text);
+}
+
+void CViewRightToolBar::NavigateToChosenEntry(int index) {
+    if (index >= 0) {
+        browser_.Navigate(addressField_->itemText(index));
+    }
+}
+
+QString CViewRightToolBar::ExternalAddress(const QString& fieldText) {
+    const QString lower = fieldText.toLower();
+    if (!lower.contains("www") && !lower.contains("http")) {
+        return "about:blank";
+    }
+    return lower;
+}
+
+void CViewRightToolBar::OpenExternally() {
+    const QString address = ExternalAddress(addressField_->currentText());
+    QDesktopServices::openUrl(address == "about:blank" ? QUrl(address)
+                                                       : QUrl::fromUserInput(address));
+}
+
+}  // namespace kestrova

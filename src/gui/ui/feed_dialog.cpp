@@ -1,0 +1,152 @@
+#include "gui/ui/feed_dialog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "core/fetch/url_check.h"
+#include "core/model/utf8.h"
+#include "gui/ui/dialog_layout.h"
+#include "gui/ui/qt_text.h"
+#include "gui/ui/window_translation.h"
+
+namespace kestrova {
+namespace {
+
+QString ProblemText(FeedEntryProblem problem) {
+    switch (problem) {
+        case FeedEntryProblem::EmptyName:
+            return Text(19002, "Bitte geben Sie einen Anzeigenamen für diesen RSS Feed an.");
+        case FeedEntryProblem::InvalidUrl:
+            return Text(19003, "Bitte geben Sie einen gültigen Link zu diesem RSS Feed an.");
+        case FeedEntryProblem::DuplicateName:
+            return Text(19004, "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.");
+        case FeedEntryProblem::SharedStoreFile:
+            return SharedStoreFileText();
+        case FeedEntryProblem::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString SharedStoreFileText() {
+    return Text(19010,
+                "Mit diesem Namen würden zwei RSS Feeds dieselbe Artikeldatei verwenden. Bitte "
+                "wählen Sie einen anderen Namen.");
+}
+
+CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
+                         FeedPosition editContext, QWidget* parent)
+    : QDialog(parent),
+      config_(config),
+      programDirectory_(std::move(programDirectory)),
+      editContext_(editContext),
+      name_(new QLineEdit(this)),
+      url_(new QLineEdit(this)) {
+    setProperty(kControlIdProperty, 0);
+    setWindowTitle(QString::fromUtf8("Neuen RSS Feed angeben"));
+    setSizeGripEnabled(false);
+
+    auto* nameLabel = new QLabel(
+        QString::fromUtf8("Bitte geben Sie den Anzeigenamen für den RSS Feed an :"), this);
+    nameLabel->setProperty(kControlIdProperty, kNameLabelId);
+    nameLabel->setBuddy(name_);
+    name_->setProperty(kControlIdProperty, kNameId);
+    auto* urlLabel =
+        new QLabel(QString::fromUtf8("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an :"), this);
+    urlLabel->setProperty(kControlIdProperty, kUrlLabelId);
+    urlLabel->setBuddy(url_);
+    url_->setProperty(kControlIdProperty, kUrlId);
+
+    QHBoxLayout* buttons = OkCancelRow(this, kOkId, kCancelId);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(nameLabel);
+    layout->addWidget(name_);
+    layout->addSpacing(fontMetrics().height());
+    layout->addWidget(urlLabel);
+    layout->addWidget(url_);
+    layout->addStretch();
+    layout->addSpacing(fontMetrics().height());
+    layout->addLayout(buttons);
+
+    resize(HorizontalUnits(this, 223), sizeHint().height());
+}
+
+void CDlgNewFeed::SetName(const std::string& name) {
+    name_->setText(ToQString(name));
+}
+
+void CDlgNewFeed::SetUrl(const std::string& url) {
+    url_->setText(ToQString(url));
+}
+
+void CDlgNewFeed::SetCaption(const QString& caption) {
+    caption_ = caption;
+}
+
+void CDlgNewFeed::SetEditMode(bool editMode) {
+    editMode_ = editMode;
+}
+
+std::string CDlgNewFeed::Name() const {
+    return FromQString(name_->text());
+}
+
+std::string CDlgNewFeed::Url() const {
+    return FromQString(url_->text());
+}
+
+void CDlgNewFeed::showEvent(QShowEvent* event) {
+    // Presets arrive between construction and showing, so the dialog is set up only now.
+    if (!initialised_) {
+        initialised_ = true;
+        Initialise();
+    }
+    QDialog::showEvent(event);
+}
+
+void CDlgNewFeed::Initialise() {
+    TranslateWindow(this, kSection);
+    if (!editMode_) {
+        OfferClipboardUrl();
+    }
+    if (!caption_.isEmpty()) {
+        setWindowTitle(caption_);
+    }
+}
+
+// A feed address is usually copied from a web page just before the dialog is opened. The whole
+// copied text is taken, words around the address included, so that the user sees what arrived.
+void CDlgNewFeed::OfferClipboardUrl() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::string copied =
+        clipboard ? Utf8Prefix(FromQString(clipboard->text()), kMaxClipboardCharacters)
+                  : std::string();
+    if (copied.find("http://") != std::string::npos) {
+        url_->setText(ToQString(copied));
+    } else if (url_->text().isEmpty()) {
+        url_->setText(QString::fromUtf8("http://"));
+    }
+}
+
+void CDlgNewFeed::accept() {
+    const FeedEntryProblem problem =
+        CheckFeedEntry(config_, programDirectory_, editContext_, Name(), Url());
+    if (problem != FeedEntryProblem::None) {
+        QMessageBox::information(this, Text(11001, "Kestrova"), ProblemText(problem));
+        return;
+    }
+    QDialog::accept();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/model/subscription_model.h"
+
+class QLineEdit;
+class QShowEvent;
+
+namespace kestrova {
+
+// The message for a name that would give two feeds one article store file; the group dialog
+// shows it too.
+QString SharedStoreFileText();
+
+// Asks for the display name and address of a new feed, or edits those of an existing one.
+// It only collects and checks the values; the caller puts them into the store after OK.
+// Every refusal is shown in a message box and leaves the dialog open with what was typed.
+class CDlgNewFeed : public QDialog {
+    Q_OBJECT
+
+  public:
+    static constexpr int kSection = 5;
+    static constexpr int kNameLabelId = 1044;
+    static constexpr int kNameId = 1015;
+    static constexpr int kUrlLabelId = 1043;
+    static constexpr int kUrlId = 1003;
+    static constexpr int kOkId = 1;
+    static constexpr int kCancelId = 2;
+    // Clipboard text beyond this many characters is cut off before it is looked at.
+    static constexpr std::size_t kMaxClipboardCharacters = 999;
+
+    // `editContext` names the group the feed goes into, whose names it must not repeat, and
+    // the edited feed (-1 for a new one), whose own name never counts against it.
+    CDlgNewFeed(const CConfig& config, std::string programDirectory, FeedPosition editContext,
+                QWidget* parent = nullptr);
+
+    // Presets, before the dialog is shown.
+    void SetName(const std::string& name);
+    void SetUrl(const std::string& url);
+    // Replaces the title when not empty.
+    void SetCaption(const QString& caption);
+    // An edited feed keeps its address: the clipboard is not offered.
+    void SetEditMode(bool editMode);
+
+    // The values as typed, untrimmed.
+    std::string Name() const;
+    std::string Url() const;
+
+  public slots:
+    void accept() override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void Initialise();
+    void OfferClipboardUrl();
+
+    const CConfig& config_;
+    std::string programDirectory_;
+    FeedPosition editContext_;
+    QString caption_;
+    bool editMode_ = false;
+    bool initialised_ = false;
+    QLineEdit* name_;
+    QLineEdit* url_;
+};
+
+}  // namespace kestrova

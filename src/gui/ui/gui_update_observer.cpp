@@ -1,0 +1,71 @@
+#include "gui/ui/gui_update_observer.h"
+
+#include <QMetaObject>
+
+#include "gui/desktop/system_tray.h"
+#include "core/fetch/update_run.h"
+#include "gui/ui/feed_tree.h"
+#include "gui/ui/main_frame.h"
+#include "gui/ui/qt_text.h"
+
+namespace kestrova {
+
+template <typename Call>
+void GuiUpdateObserver::Post(Call call) {
+    CMainFrame* frame = frame_.data();
+    if (frame != nullptr) {
+        QMetaObject::invokeMethod(frame, std::move(call), Qt::QueuedConnection);
+    }
+}
+
+void GuiUpdateObserver::ShowProgress(const std::string& text) {
+    Post([frame = frame_, text] {
+        if (frame) {
+            frame->SetStatusText(ToQString(text));
+        }
+    });
+}
+
+void GuiUpdateObserver::ShowSummary(const std::string& text) {
+    ShowProgress(text);
+}
+
+void GuiUpdateObserver::ShowPopup(const std::string& text, int appearMs, int stayMs,
+                                  int disappearMs) {
+    Post([frame = frame_, text, appearMs, stayMs, disappearMs] {
+        if (frame) {
+            frame->ShowPopup(ToQString(text), appearMs, stayMs, disappearMs);
+        }
+    });
+}
+
+void GuiUpdateObserver::ShowNewArticlesIcon() {
+    Post([frame = frame_] {
+        if (frame && frame->TrayIcon()) {
+            frame->TrayIcon()->ShowNewArticlesIcon();
+        }
+    });
+}
+
+void GuiUpdateObserver::RefreshFeedText(std::int32_t group, std::uint32_t feedId) {
+    Post([frame = frame_, group, feedId] {
+        if (frame) {
+            frame->FeedTree()->RefreshFeedText(group, feedId);
+        }
+    });
+}
+
+bool GuiUpdateObserver::InTray() const {
+    const CMainFrame* frame = frame_.data();
+    return frame != nullptr && frame->InTray();
+}
+
+void GuiUpdateObserver::RunFinished(const UpdateRequest& request, int singleResult) {
+    Post([frame = frame_, request, singleResult] {
+        if (frame) {
+            frame->UpdateRunFinished(request, singleResult);
+        }
+    });
+}
+
+}  // namespace kestrova

@@ -1,0 +1,622 @@
+#include "gui/ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/app/app_core.h"
+#include "core/update/maker_site.h"
+#include "core/app/welcome_page.h"
+#include "gui/desktop/notifier_skin.h"
+#include "gui/desktop/system_tray.h"
+#include "gui/desktop/taskbar_notifier.h"
+#include "gui/desktop/tray_icons.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/model/file_utils.h"
+#include "core/opml/opml_import.h"
+#include "gui/ui/about_box.h"
+#include "gui/ui/article_list.h"
+#include "gui/ui/article_pane.h"
+#include "gui/ui/browser_bar.h"
+#include "gui/ui/browser_view.h"
+#include "gui/ui/busy_cursor.h"
+#include "gui/ui/command_ids.h"
+#include "gui/ui/feed_tree.h"
+#include "gui/ui/general_page.h"
+#include "gui/ui/gui_update_observer.h"
+#include "gui/ui/messages.h"
+#include "gui/ui/office_theme.h"
+#include "gui/ui/qt_text.h"
+#include "gui/ui/scheduler_page.h"
+#include "gui/ui/settings_list.h"
+#include "gui/ui/style_changer_page.h"
+#include "gui/ui/window_translation.h"
+#include "core/update/version_check.h"
+#include "core/update/version_fetch.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int kArticlePane = 20;
+constexpr int kLastSettingsPane = 23;
+// The update check waits this long for the maker's server before it says "no new version".
+constexpr int kUpdateCheckSeconds = 10;
+
+// Display texts of the commands: (command, text id, German default).
+struct CommandText {
+    int Command;
+    long TextId;
+    const char* Fallback;
+};
+
+constexpr CommandText kCommandTexts[] = {
+    {command::NewFeed, 24006, "Neuer Feed"},
+    {command::NewGroup, 24007, "Neue Gruppe"},
+    {command::Properties, 24001, "Eigenschaften"},
+    {command::Delete, 24002, "Löschen"},
+    {command::Update, 24003, "Aktualisieren"},
+    {command::OpmlImport, 24008, "OPML Import"},
+    {command::Exit, 24009, "Beenden"},
+    {command::ToggleStatusBar, 24014, "Statusleiste"},
+    {command::ToggleNavigation, 24015, "Navigationsfenster"},
+    {command::ToggleToolBar, 24016, "ToolBarleiste"},
+    {command::BrowserBack, 20001, "Zurück"},
+    {command::BrowserForward, 20002, "Vorwärts"},
+    {command::BrowserStop, 20003, "Abbrechen"},
+    {command::BrowserRefresh, 20004, "Aktualisieren"},
+    {command::BrowserHome, 20005, "Startseite"},
+    {command::BrowserSearch, 20006, "Suchen"},
+    {command::BrowserPrint, 20007, "Drucken"},
+    {command::BrowserExternal, 20008, "Im externen Browser öffnen"},
+    {command::Help, 24010, "Online Hilfe"},
+    {command::Support, 24011, "Support"},
+    {command::CheckUpdates, 24012, "Updates suchen"},
+    {command::About, 24013, "Info über Kestrova"},
+};
+
+// Icons from the desktop's theme, with the program's own picture where the theme has none.
+QIcon ThemeIcon(const char* name) {
+    return QIcon::fromTheme(name, ProgramIcon());
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
+    : QMainWindow(parent),
+      core_(core),
+      observer_(std::make_unique<GuiUpdateObserver>(this)),
+      theme_(std::make_unique<CColorizedThemeOffice2003>()) {
+    setObjectName("MainFrame");
+    theme_->SetColors(core_.Store.ColorBackground, core_.Store.ColorEffect);
+    setWindowTitle(Text(11001, "Kestrova"));
+    setWindowIcon(ProgramIcon());
+    BuildMenus();
+    BuildPanes();
+    BuildToolBar();
+    BuildTray();
+    BuildNotifier();
+    statusBar()->setObjectName("StatusBar");
+    UpdateToolbarTexts();
+    UpdateCommandStates();
+    core_.Runner.SetObserver(observer_.get());
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
+}
+
+CMainFrame::~CMainFrame() {
+    if (updateCheck_) {
+        updateCheck_->wait();  // bounded by the check's own time-out
+        delete updateCheck_;
+        QApplication::restoreOverrideCursor();
+    }
+    // The worker may still report; it must never reach a window that is gone.
+    core_.Runner.SetExiting();
+    core_.Runner.Wait();
+    core_.Runner.SetObserver(nullptr);
+}
+
+QAction* CMainFrame::AddAction(int commandId) {
+    auto* action = new QAction(this);
+    action->setData(commandId);
+    action->setStatusTip(Text(commandId, ""));
+    actions_.insert(commandId, action);
+    return action;
+}
+
+void CMainFrame::BuildMenus() {
+    for (const CommandText& text : kCommandTexts) {
+        AddAction(text.Command);
+    }
+    AddAction(command::ShowHide);
+    AddAction(command::ToggleScheduler);
+    // Ctrl+A belongs to the article list wherever the focus is in the window.
+    QAction* selectAll = AddAction(command::SelectAll);
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    addAction(selectAll);
+
+    Action(command::NewFeed)->setIcon(ThemeIcon("document-new"));
+    Action(command::NewGroup)->setIcon(ThemeIcon("folder-new"));
+    Action(command::Properties)->setIcon(ThemeIcon("document-properties"));
+    Action(command::Delete)->setIcon(ThemeIcon("edit-delete"));
+    Action(command::Update)->setIcon(ThemeIcon("view-refresh"));
+    Action(command::OpmlImport)->setIcon(ThemeIcon("document-open"));
+    Action(command::Exit)->setIcon(ThemeIcon("application-exit"));
+    Action(command::Help)->setIcon(ThemeIcon("help-contents"));
+    Action(command::Support)->setIcon(ThemeIcon("help-faq"));
+    Action(command::CheckUpdates)->setIcon(ThemeIcon("system-software-update"));
+    Action(command::About)->setIcon(ThemeIcon("help-about"));
+    for (const int checkable :
+         {command::ToggleStatusBar, command::ToggleNavigation, command::ToggleToolBar}) {
+        Action(checkable)->setCheckable(true);
+        Action(checkable)->setChecked(true);
+    }
+
+    // The top-level captions have no text identifier: they stay as they are.
+    QMenu* file = menuBar()->addMenu("&Datei");
+    file->addActions({Action(command::NewFeed), Action(command::NewGroup)});
+    file->addSeparator();
+    file->addActions({Action(command::Properties), Action(command::Delete)});
+    file->addSeparator();
+    file->addActions({Action(command::Update), Action(command::OpmlImport)});
+    file->addSeparator();
+    file->addAction(Action(command::Exit));
+    QMenu* view = menuBar()->addMenu("&Ansicht");
+    view->addActions({Action(command::ToggleStatusBar), Action(command::ToggleNavigation),
+                      Action(command::ToggleToolBar)});
+    QMenu* browser = menuBar()->addMenu("&Browser");
+    browser->addActions({Action(command::BrowserBack), Action(command::BrowserForward),
+                         Action(command::BrowserStop), Action(command::BrowserRefresh),
+                         Action(command::BrowserHome), Action(command::BrowserSearch),
+                         Action(command::BrowserPrint)});
+    browser->addSeparator();
+    browser->addAction(Action(command::BrowserExternal));
+    QMenu* help = menuBar()->addMenu("&Hilfe");
+    help->addActions(
+        {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
+    help->addSeparator();
+    help->addAction(Action(command::About));
+    for (QMenu* menu : {file, view, browser, help}) {
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
+
+    connect(Action(command::Exit), &QAction::triggered, this, &CMainFrame::Exit);
+    connect(Action(command::Update), &QAction::triggered, this, [this] {
+        if (InTray()) {
+            UpdateAllFeeds();
+        } else {
+            feedTree_->UpdateSelection();
+        }
+    });
+    connect(Action(command::Delete), &QAction::triggered, this,
+            [this] { feedTree_->DeleteSelection(); });
+    connect(Action(command::NewFeed), &QAction::triggered, this, [this] { feedTree_->NewFeed(); });
+    connect(Action(command::NewGroup), &QAction::triggered, this,
+            [this] { feedTree_->NewGroup(); });
+    connect(Action(command::Properties), &QAction::triggered, this,
+            [this] { feedTree_->EditSelection(); });
+    connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
+    connect(Action(command::ShowHide), &QAction::triggered, this, [this] {
+        if (InTray()) {
+            ShowFromTray();
+        } else {
+            HideToTray();
+        }
+    });
+    connect(Action(command::ToggleScheduler), &QAction::triggered, this,
+            [this] { core_.SetScheduler(!core_.SchedulerRunning()); });
+    connect(Action(command::ToggleStatusBar), &QAction::toggled, statusBar(), &QWidget::setVisible);
+    for (const int browserCommand :
+         {command::BrowserBack, command::BrowserForward, command::BrowserStop,
+          command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
+          command::BrowserPrint, command::BrowserExternal}) {
+        connect(Action(browserCommand), &QAction::triggered, this,
+                [this, browserCommand] { BrowserBar()->Execute(browserCommand); });
+    }
+    connect(Action(command::Help), &QAction::triggered, this,
+            [this] { ShowHelpPage("/FAQ.html"); });
+    connect(Action(command::Support), &QAction::triggered, this,
+            [this] { ShowHelpPage("/Support.html"); });
+    connect(Action(command::CheckUpdates), &QAction::triggered, this, &CMainFrame::CheckForUpdates);
+    connect(Action(command::About), &QAction::triggered, this, &CMainFrame::ShowAboutBox);
+    connect(Action(command::SelectAll), &QAction::triggered, this,
+            [this] { ArticleList()->SelectAll(); });
+}
+
+void CMainFrame::BuildPanes() {
+    navigationPane_ = new QDockWidget(this);
+    navigationPane_->setObjectName("NavigationPane");
+    navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));
+    navigationSheet_ = new QTabWidget(navigationPane_);
+    navigationSheet_->setObjectName("NavigationSheet");
+    feedTree_ = new CDlgLeftTree(core_, navigationSheet_);
+    navigationSheet_->addTab(feedTree_, Text(25001, "RSS Feeds"));
+    settingsList_ = new CDlgLeftList(navigationSheet_);
+    navigationSheet_->addTab(settingsList_, Text(25002, "Einstellungen"));
+    connect(settingsList_, &CDlgLeftList::PaneRequested, this, &CMainFrame::SwitchRightPane);
+    navigationPane_->setWidget(navigationSheet_);
+    navigationPane_->resize(277, 200);
+    addDockWidget(Qt::LeftDockWidgetArea, navigationPane_);
+    connect(navigationSheet_, &QTabWidget::currentChanged, this, &CMainFrame::OnTabChanged);
+    connect(Action(command::ToggleNavigation), &QAction::toggled, navigationPane_,
+            &QWidget::setVisible);
+    connect(navigationPane_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!isHidden()) {
+            Action(command::ToggleNavigation)->setChecked(visible);
+        }
+    });
+
+    clientArea_ = new QStackedWidget(this);
+    articlePane_ = new CViewRightContainer(core_, clientArea_);
+    ArticleList()->SetPartners(feedTree_, Browser());
+    clientArea_->addWidget(articlePane_);
+    BuildSettingsPages();
+    setCentralWidget(clientArea_);
+
+    connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
+    connect(feedTree_, &CDlgLeftTree::ArticlesShown, this, &CMainFrame::OnArticlesShown);
+    connect(feedTree_, &CDlgLeftTree::StatusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(feedTree_, &CDlgLeftTree::TitleChanged, this,
+            [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
+    connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(feedTree_, &CDlgLeftTree::ContextMenuRequested, this, &CMainFrame::ShowTreeMenu);
+    // The tree chose its first item before anyone listened; the welcome page belongs there.
+    if (feedTree_->RootSelected()) {
+        OnRootShown();
+    }
+}
+
+CViewRight1* CMainFrame::ArticleList() const {
+    return articlePane_->TopPane;
+}
+
+CViewRight2* CMainFrame::Browser() const {
+    return articlePane_->BottomPane->BottomPane;
+}
+
+CViewRightToolBar* CMainFrame::BrowserBar() const {
+    return articlePane_->BottomPane->TopPane;
+}
+
+// The settings pages follow the article pane in the client area, in the order of their pane
+// numbers (21, 22, 23).
+void CMainFrame::BuildSettingsPages() {
+    generalPage_ = new CDlgGeneral(core_, clientArea_);
+    schedulerPage_ = new CDlgScheduler(core_, clientArea_);
+    designPage_ = new CDlgStyleChanger(core_.Store, *theme_, clientArea_);
+    for (QWidget* page :
+         {static_cast<QWidget*>(generalPage_), static_cast<QWidget*>(schedulerPage_),
+          static_cast<QWidget*>(designPage_)}) {
+        page->setAutoFillBackground(true);
+        clientArea_->addWidget(page);
+    }
+    connect(generalPage_, &CDlgGeneral::LanguageChanged, this, &CMainFrame::ApplyLanguage);
+}
+
+void CMainFrame::ApplyLanguage() {
+    TranslateWindow(generalPage_, CDlgGeneral::kSection);
+    TranslateWindow(schedulerPage_, CDlgScheduler::kSection);
+    TranslateWindow(designPage_, CDlgStyleChanger::kSection);
+    feedTree_->ApplyLanguage();
+    TranslateWindow(settingsList_, CDlgLeftList::kSection);
+    UpdateToolbarTexts();
+    BrowserBar()->Retranslate();
+    if (feedTree_->RootSelected()) {
+        OnRootShown();  // the welcome page in the new language
+    }
+    navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
+    navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
+    navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));
+    // Menu texts are set whenever a menu is shown; the prompts in the status bar are not.
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        it.value()->setStatusTip(Text(it.key(), ""));
+    }
+    UpdateCommandStates();
+}
+
+QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {
+    QAction* const separator = nullptr;
+    switch (itemKind) {
+        case 0:  // the root
+            return {Action(command::NewGroup), separator, Action(command::OpmlImport), separator,
+                    Action(command::Update)};
+        case 1:  // a group
+            return {Action(command::NewFeed),
+                    Action(command::NewGroup),
+                    Action(command::Properties),
+                    Action(command::Delete),
+                    separator,
+                    Action(command::Update)};
+        default:  // a feed
+            return {Action(command::Properties), Action(command::Delete), separator,
+                    Action(command::Update)};
+    }
+}
+
+void CMainFrame::ShowTreeMenu(int itemKind, const QPoint& globalPosition) {
+    UpdateCommandStates();
+    QMenu menu(this);
+    for (QAction* action : TreeMenuActions(itemKind)) {
+        if (action) {
+            menu.addAction(action);
+        } else {
+            menu.addSeparator();
+        }
+    }
+    menu.exec(globalPosition);
+}
+
+void CMainFrame::BuildToolBar() {
+    toolBar_ = addToolBar("Toolbar");
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->addActions({Action(command::NewFeed), Action(command::NewGroup)});
+    toolBar_->addSeparator();
+    toolBar_->addActions(
+        {Action(command::Properties), Action(command::Update), Action(command::Delete)});
+    toolBar_->addSeparator();
+    toolBar_->addAction(Action(command::OpmlImport));
+    toolBar_->addSeparator();
+    toolBar_->addActions(
+        {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
+    toolBar_->addSeparator();
+    toolBar_->addAction(Action(command::About));
+    connect(Action(command::ToggleToolBar), &QAction::toggled, toolBar_, &QWidget::setVisible);
+}
+
+void CMainFrame::BuildTray() {
+    if (!CSystemTray::Available()) {
+        return;  // without a tray, minimising and closing behave as usual (see closeEvent)
+    }
+    tray_ = new CSystemTray(this);
+    tray_->SetMenuActions(Action(command::ShowHide), Action(command::Update),
+                          Action(command::ToggleScheduler), Action(command::Exit));
+    connect(tray_, &CSystemTray::MenuAboutToShow, this, &CMainFrame::UpdateCommandStates);
+    connect(tray_, &CSystemTray::DefaultActionRequested, Action(command::ShowHide),
+            &QAction::trigger);
+}
+
+void CMainFrame::UpdateToolbarTexts() {
+    for (const int id : {command::NewFeed, command::NewGroup, command::Properties, command::Update,
+                         command::Delete, command::OpmlImport, command::Help, command::Support,
+                         command::CheckUpdates, command::About}) {
+        Action(id)->setToolTip(ToQString(LoadText(id)));
+    }
+}
+
+void CMainFrame::UpdateCommandStates() {
+    for (const CommandText& text : kCommandTexts) {
+        Action(text.Command)->setText(Text(text.TextId, text.Fallback));
+    }
+    Action(command::ShowHide)
+        ->setText(InTray() ? Text(16002, "Maximieren") : Text(16001, "Minimieren"));
+    Action(command::ToggleScheduler)
+        ->setText(core_.SchedulerRunning() ? Text(16003, "Zeitplaner beenden")
+                                           : Text(16004, "Zeitplaner starten"));
+
+    const bool tab = feedTabActive_;
+    for (const CommandText& text : kCommandTexts) {
+        Action(text.Command)->setEnabled(tab);
+    }
+    Action(command::NewFeed)->setEnabled(tab && feedTree_->HasGroups());
+    Action(command::Properties)->setEnabled(tab && !feedTree_->RootSelected());
+    Action(command::Delete)->setEnabled(tab && feedTree_->GroupOrFeedSelected());
+    for (const int always :
+         {command::Exit, command::About, command::ToggleStatusBar, command::ToggleNavigation,
+          command::ToggleToolBar, command::ShowHide, command::ToggleScheduler}) {
+        Action(always)->setEnabled(true);
+    }
+    Action(command::CheckUpdates)->setEnabled(tab && !UpdateCheckRunning());
+}
+
+void CMainFrame::OnTabChanged(int tab) {
+    if (tab == 0) {
+        if (windowShown_) {
+            SwitchRightPane(kArticlePane);
+        }
+        feedTabActive_ = true;
+    } else {
+        feedTabActive_ = false;
+    }
+    UpdateCommandStates();
+}
+
+void CMainFrame::SwitchRightPane(int pane) {
+    if (pane < kArticlePane || pane > kLastSettingsPane || pane == currentPaneId_) {
+        return;
+    }
+    clientArea_->setCurrentIndex(pane - kArticlePane);
+    currentPaneId_ = pane;
+}
+
+void CMainFrame::OnRootShown() {
+    ArticleList()->Clear();
+    Browser()->ShowHtml(ToQString(BuildWelcomePage(DefaultMakerSite())));
+}
+
+void CMainFrame::OnArticlesShown() {
+    Browser()->Navigate("about:blank");
+    ArticleList()->Refill();
+}
+
+void CMainFrame::ShowHelpPage(const char* path) {
+    BusyCursor busy;
+    Browser()->Navigate(ToQString(DefaultMakerSite().PageUrl(path)));
+}
+
+void CMainFrame::CheckForUpdates() {
+    if (updateCheck_) {
+        return;  // one question to the server at a time
+    }
+    // The question goes out on its own thread: the window keeps painting and answering while
+    // the server takes its time, under the wait cursor until the answer is shown.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const MakerSite site = DefaultMakerSite();
+    auto remote = std::make_shared<std::string>();
+    updateCheck_ = QThread::create(
+        [site, remote] { *remote = FetchRemoteVersion(site, kUpdateCheckSeconds); });
+    connect(updateCheck_, &QThread::finished, this, [this, site, remote] {
+        updateCheck_->deleteLater();
+        updateCheck_ = nullptr;
+        QApplication::restoreOverrideCursor();
+        Browser()->ShowHtml(ToQString(BuildUpdateCheckPage(*remote, core_.Version, site)));
+        UpdateCommandStates();
+    });
+    updateCheck_->start();
+    UpdateCommandStates();
+}
+
+void CMainFrame::ShowAboutBox() {
+    CAboutBox box(core_.Version, DefaultMakerSite(), this);
+    box.exec();
+}
+
+void CMainFrame::SetStatusText(const QString& text) {
+    if (windowShown_ && !InTray()) {
+        statusBar()->showMessage(text);
+    }
+}
+
+void CMainFrame::UpdateAllFeeds() {
+    if (!core_.Runner.TryStart(UpdateRequest::AllGroupsRun(false))) {
+        ShowUpdateRunningMessage(this);
+    }
+}
+
+void CMainFrame::UpdateRunFinished(const UpdateRequest& request, int singleResult) {
+    if (!request.AllGroups && !request.WholeGroup) {
+        feedTree_->SingleFeedUpdateFinished(request, singleResult);
+    }
+}
+
+void CMainFrame::BuildNotifier() {
+    notifier_ = new CTaskbarNotifier(this);
+    notifier_->SetSkin(NotifierSkin());
+    notifier_->SetTextFont(ToQString(core_.Store.FontFace), core_.Store.FontSize * 7,
+                           CTaskbarNotifier::kBold);
+    // Pure white is see-through in the popup; the text is a shade darker so that it stays.
+    notifier_->SetTextColor(QColor(254, 254, 254));
+    // Below the picture's title band, 10 pixels in from the sides and 25 from the bottom.
+    notifier_->SetTextRect(
+        QRect(10, 40, notifier_->SkinWidth() - 2 * 10, notifier_->SkinHeight() - 40 - 25));
+}
+
+void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs) {
+    // The update run announces its result whatever the settings say; a user who has switched
+    // popups off has asked not to be interrupted by them.
+    if (!core_.Store.ShowPopUps) {
+        return;
+    }
+    notifier_->Show(text, 1, appearMs, stayMs, disappearMs, 1);
+}
+
+void CMainFrame::SaveState() {
+    feedTree_->SelectRoot();
+    feedTree_->StoreExpandState();
+    core_.SaveConfiguration();
+    if (!InTray()) {
+        QSettings settings;
+        settings.setValue("MainWindow/Geometry", saveGeometry());
+        settings.setValue("MainWindow/State", saveState());
+    }
+}
+
+bool CMainFrame::RestorePlacement() {
+    QSettings settings;
+    if (!settings.contains("MainWindow/Geometry")) {
+        return false;
+    }
+    restoreGeometry(settings.value("MainWindow/Geometry").toByteArray());
+    restoreState(settings.value("MainWindow/State").toByteArray());
+    return true;
+}
+
+void CMainFrame::HideToTray() {
+    if (!tray_) {
+        showMinimized();
+        return;
+    }
+    SaveState();
+    hide();
+    inTray_ = true;
+}
+
+void CMainFrame::ShowFromTray() {
+    feedTree_->RebuildTree();
+    show();
+    raise();
+    activateWindow();
+    windowShown_ = true;
+    inTray_ = false;
+    if (tray_) {
+        tray_->ShowProgramIcon();
+    }
+}
+
+void CMainFrame::Exit() {
+    core_.SetScheduler(false);
+    core_.Runner.SetExiting();
+    SaveState();
+    RemoveFileIfExists(core_.Downloader.TempPath());
+    exiting_ = true;
+    close();
+    qApp->quit();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    if (tray_) {
+        // The close box hides into the notification area; the program goes on updating.
+        event->ignore();
+        HideToTray();
+        return;
+    }
+    // Without a notification area, hiding would leave no way back: close means exit.
+    event->ignore();
+    Exit();
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_) {
+        // After the state change has been handled; hiding inside it confuses some window managers.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            HideToTray();
+        });
+    } else if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
+        inTray_ = false;
+    }
+}
+
+void CMainFrame::ImportOpmlFile() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), ToQString(core_.ProgramDirectory),
+        Text(17001, "OPML Dateien (*.opml)|*.opml||").section('|', 0, 0) + ";;*");
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!ImportOpml(core_.Store, FromQString(path))) {
+        ShowMessage(this, Text(19007, "Fehler beim Importieren der OPML Datei."));
+        return;
+    }
+    const std::int32_t group = core_.Store.GroupCount() - 1;
+    core_.Store.Group(group).Expanded = true;  // the new group is shown open
+    feedTree_->RebuildTree();
+    core_.Runner.TryStart(UpdateRequest::GroupRun(group));
+    UpdateCommandStates();
+}
+
+}  // namespace kestrova

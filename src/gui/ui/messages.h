@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include "gui/ui/qt_text.h"
+
+// The program's message boxes: the program title as caption, OK for notices, Yes/No for
+// questions.
+namespace kestrova {
+
+inline void ShowMessage(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, Text(11001, "Kestrova"), text);
+}
+
+inline bool AskYesNo(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, Text(11001, "Kestrova"), text) == QMessageBox::Yes;
+}
+
+// The answer to an update request while a run is active.
+inline void ShowUpdateRunningMessage(QWidget* parent) {
+    ShowMessage(parent,
+                Text(19001, "Bitte warten Sie, bis der Aktualisierungsvorgang beendet wurde."));
+}
+
+}  // namespace kestrova

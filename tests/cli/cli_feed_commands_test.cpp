@@ -1,0 +1,163 @@
+// The commands of kestrova-cli that parse, fetch and import, run in-process against servers
+// on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli_commands.h"
+#include "core/lang/load_text.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
+
+namespace kestrova {
+namespace {
+
+using test::EnvVar;
+using test::HttpTestServer;
+using test::ReadTextFile;
+using test::TempDir;
+using test::WriteTextFile;
+
+struct Outcome {
+    int Exit;
+    std::string Out;
+    std::string Err;
+};
+
+class CliFeedCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { SetCurrentLanguage(nullptr); }
+
+    Outcome Run(std::vector<std::string> arguments, bool withDataDirectory = true) {
+        if (withDataDirectory) {
+            arguments.insert(arguments.begin(), {"--data-dir", data.Path()});
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exit = RunCli(arguments, out, err);
+        return {exit, out.str(), err.str()};
+    }
+
+    void WriteConfig(const std::string& feedUrl) {
+        WriteTextFile(data.File("Kestrova.config"),
+                      "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>"
+                      "<FeedList Link=\"" +
+                          feedUrl +
+                          "\" Desc=\"Daily\" LastCheck=\"\" Unread=\"0\" ID=\"7\"/></Group1>"
+                          "</GroupList></Kestrova>");
+    }
+
+    TempDir data;
+    TempDir runtime;
+    EnvVar runtimeDir{"XDG_RUNTIME_DIR", runtime.Path()};
+    HttpTestServer server;
+};
+
+TEST_F(CliFeedCommandsTest, ParsePrintsOneEscapedLinePerArticle) {
+    WriteTextFile(data.File("feed.xml"),
+                  "<rss version='2.0'><channel><image><url>http://x/logo.png</url></image>"
+                  "<item><title>A\ttab</title><pubDate>Wed, 15 Jun 2005 14:30:00 GMT</pubDate>"
+                  "<author>Ann</author><link>http://x/a</link>"
+                  "<description>line1\nline2 back\\slash\r</description></item>"
+                  "<item><title>B</title><pubDate>2005</pubDate></item></channel></rss>");
+    const Outcome outcome = Run({"parse", data.File("feed.xml")}, false);
+    EXPECT_EQ(outcome.Exit, 0);
+    std::istringstream lines(outcome.Out);
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(first,
+              "A\\ttab\t15 JUN 2005 14:30:00\tAnn\thttp://x/a\thttp://x/logo.png\t"
+              "line1\\nline2 back\\\\slash");
+    EXPECT_EQ(second.rfind("B\t", 0), 0u);  // an undated article gets the fetch time
+    EXPECT_EQ(second.size(), std::string("B\t2026-12-13 10:00:00\t\t\thttp://x/logo.png\t").size());
+}
+
+TEST_F(CliFeedCommandsTest, ParseRefusesWhatIsNotWellFormed) {
+    WriteTextFile(data.File("broken.xml"), "<rss><channel>");
+    for (const std::string& path : {data.File("broken.xml"), data.File("missing.xml")}) {
+        const Outcome outcome = Run({"parse", path}, false);
+        EXPECT_EQ(outcome.Exit, 2);
+        EXPECT_EQ(outcome.Out, "");
+        EXPECT_NE(outcome.Err.find(path), std::string::npos);
+    }
+}
+
+TEST_F(CliFeedCommandsTest, CleanDatePrintsTheStoredForm) {
+    EXPECT_EQ(Run({"clean-date", "Wed, 15 Jun 2005 14:30:00 -0500"}, false).Out,
+              "15 JUN 2005 14:30:00\n");
+}
+
+TEST_F(CliFeedCommandsTest, UpdateFetchesReportsAndSaves) {
+    server.Serve("/daily.xml", 200,
+                 "<rss version='2.0'><channel><item><title>One</title></item>"
+                 "<item><title>Two</title></item></channel></rss>");
+    WriteConfig(server.Url("/daily.xml"));
+
+    const Outcome outcome = Run({"update"});
+    EXPECT_EQ(outcome.Exit, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Err, "Lade Feed : Daily\n");
+    EXPECT_EQ(outcome.Out,
+              "1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n");
+    EXPECT_NE(ReadTextFile(data.File("Kestrova.config")).find("Unread=\"2\""), std::string::npos);
+
+    const Outcome articles = Run({"articles", "0", "0"});
+    EXPECT_EQ(articles.Exit, 0);
+    std::istringstream lines(articles.Out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.rfind("One\t", 0), 0u);
+    EXPECT_EQ(line.substr(line.size() - 11), "\tfalse\ttrue");
+}
+
+TEST_F(CliFeedCommandsTest, UpdateOfOneGroupAndBadIndices) {
+    server.Serve("/daily.xml", 200, "<rss version='2.0'><channel/></rss>");
+    WriteConfig(server.Url("/daily.xml"));
+    EXPECT_EQ(Run({"update", "--group", "0"}).Exit, 0);
+    EXPECT_EQ(server.RequestCount("/daily.xml"), 1);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"update", "--group", "1"},
+          {"update", "--group", "-1"},
+          {"update", "--group", "x"},
+          {"update", "--grp", "0"}}) {
+        EXPECT_EQ(Run(arguments).Exit, kExitUsage) << arguments[2];
+    }
+    EXPECT_EQ(Run({"articles", "0", "5"}).Exit, kExitFailure);
+    EXPECT_EQ(Run({"articles", "zero", "0"}).Exit, kExitFailure);
+}
+
+TEST_F(CliFeedCommandsTest, ImportOpmlAddsAGroupAndSavesIt) {
+    WriteTextFile(
+        data.File("list.opml"),
+        "<opml version='1.0'><head><title>Imported</title></head><body>"
+        "<outline text='A' xmlUrl='http://a/rss'/><outline text='B' xmlUrl='http://b/rss'/>"
+        "</body></opml>");
+    const Outcome outcome = Run({"import-opml", data.File("list.opml")});
+    EXPECT_EQ(outcome.Exit, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out.rfind("Imported\n  A\t0\t", 0), 0u) << outcome.Out;
+    EXPECT_NE(ReadTextFile(data.File("Kestrova.config")).find("<Name>Imported</Name>"),
+              std::string::npos);
+
+    const Outcome again = Run({"import-opml", data.File("list.opml")});
+    EXPECT_EQ(again.Exit, kExitFailure);
+    EXPECT_EQ(again.Err, "Fehler beim Importieren der OPML Datei.\n");
+}
+
+TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrNothing) {
+    server.Serve("/dwnld/version.xml", 200,
+                 "<Torvanel><Products Kestrova=\"0.9.8.1076\"/></Torvanel>");
+    {
+        EnvVar maker("KESTROVA_MAKER_URL", server.Url(""));
+        const Outcome outcome = Run({"check-update"}, false);
+        EXPECT_EQ(outcome.Exit, 0);
+        EXPECT_EQ(outcome.Out, "0.9.8.1076\n");
+    }
+    EnvVar nowhere("KESTROVA_MAKER_URL", "http://127.0.0.1:9");  // nothing listens there
+    const Outcome outcome = Run({"check-update"}, false);
+    EXPECT_EQ(outcome.Exit, 0);
+    EXPECT_EQ(outcome.Out, "");
+}
+
+}  // namespace
+}  // namespace kestrova

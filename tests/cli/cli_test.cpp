@@ -1,0 +1,438 @@
+#include "cli/cli_commands.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/single_instance.h"
+#include "support/test_support.h"
+
+#ifndef KESTROVA_CLI_PATH
+#error "KESTROVA_CLI_PATH must name the built kestrova-cli"
+#endif
+
+namespace kestrova {
+namespace {
+
+using test::EnvVar;
+using test::ReadTextFile;
+using test::TempDir;
+using test::WriteTextFile;
+
+struct Outcome {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the built kestrova-cli with the current environment.
+Outcome RunBinary(const std::vector<std::string>& arguments) {
+    TempDir capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+    std::vector<std::string> argv = {KESTROVA_CLI_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return {};
+    }
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0) {
+            ::_exit(126);
+        }
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    Outcome outcome;
+    outcome.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.Out = ReadTextFile(outPath);
+    outcome.Err = ReadTextFile(errPath);
+    return outcome;
+}
+
+// Runs RunCli in this process.
+Outcome RunInProcess(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Outcome outcome;
+    outcome.Exit = RunCli(arguments, out, err);
+    outcome.Out = out.str();
+    outcome.Err = err.str();
+    return outcome;
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two groups, the second with two feeds; characters that XML escapes in names and links.
+constexpr const char* kListConfig =
+    "<Kestrova><GroupList>"
+    "<Group1><Name>News</Name><Expanded>true</Expanded></Group1>"
+    "<Group2><Name>Tech &amp; Science</Name><Expanded>false</Expanded>"
+    "<FeedList Link=\"http://b.example/feed?x=1&amp;y=2\" Desc=\"Beta Blog\" LastCheck=\"\" "
+    "Unread=\"0\" ID=\"4242\"/>"
+    "<FeedList Link=\"http://a/rss\" Desc=\"A\" LastCheck=\"2024-01-02\" Unread=\"3\" ID=\"17\"/>"
+    "</Group2></GroupList>"
+    "<Settings Schedule=\"false\" ScheduleMinutes=\"10\" TimeOut=\"20\" ShowPopUps=\"true\" "
+    "ShowMinimze=\"true\" AutoStart=\"false\" ColorBackgroundR=\"300\" ColorBackgroundG=\"2\" "
+    "ColorBackgroundB=\"3\" ColorEffectR=\"4\" ColorEffectG=\"5\" ColorEffectB=\"6\" "
+    "RootExpanded=\"false\" RightViewY=\"120\"/></Kestrova>";
+
+constexpr const char* kListOutput =
+    "News\n"
+    "Tech & Science\n"
+    "  Beta Blog\t0\t4242\thttp://b.example/feed?x=1&y=2\n"
+    "  A\t3\t17\thttp://a/rss\n";
+
+constexpr const char* kListSettings =
+    "Schedule=false\n"
+    "ScheduleMinutes=10\n"
+    "TimeOut=20\n"
+    "ShowPopUps=true\n"
+    "ShowMinimze=true\n"
+    "AutoStart=false\n"
+    "ColorBackgroundR=44\n"
+    "ColorBackgroundG=2\n"
+    "ColorBackgroundB=3\n"
+    "ColorEffectR=4\n"
+    "ColorEffectG=5\n"
+    "ColorEffectB=6\n"
+    "RootExpanded=false\n"
+    "RightViewY=120\n";
+
+// Each test has its own data directory and runtime directory; the real kestrova-cli finds the
+// languages/ folder beside it in the build tree, and the C locale picks the English file.
+class CliTest : public ::testing::Test {
+  protected:
+    std::vector<std::string> WithDataDir(const std::string& command) const {
+        return {"--data-dir", data_.Path(), command};
+    }
+
+    TempDir data_;
+    TempDir runtime_;
+    TempDir sandbox_;  // HOME and XDG_DATA_HOME, should anything fall back to them
+    EnvVar runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Path()};
+    EnvVar dataVariable_{"KESTROVA_DATA_DIR", std::nullopt};
+    EnvVar home_{"HOME", sandbox_.File("home")};
+    EnvVar xdgData_{"XDG_DATA_HOME", sandbox_.File("xdg")};
+    EnvVar lcAll_{"LC_ALL", "C"};
+    EnvVar lcMessages_{"LC_MESSAGES", "C"};
+    EnvVar lang_{"LANG", "C"};
+};
+
+TEST_F(CliTest, ListOnAnEmptyDataDirectoryPrintsTheDefaultGroup) {
+    const struct {
+        const char* Locale;
+        const char* Expected;
+    } cases[] = {
+        {"C", "My Feeds\n"},
+        {"en_US.UTF-8", "My Feeds\n"},
+        {"de_DE.UTF-8", "Meine Feeds\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Locale);
+        TempDir data;
+        EnvVar lcAll("LC_ALL", c.Locale);
+        const Outcome outcome = RunBinary({"--data-dir", data.Path(), "list"});
+        EXPECT_EQ(outcome.Exit, kExitOk);
+        EXPECT_EQ(outcome.Out, c.Expected);
+        EXPECT_EQ(outcome.Err, "");
+        // Listing never writes: the default group is not saved.
+        EXPECT_TRUE(DirectoryEntries(data.Path()).empty());
+    }
+}
+
+TEST_F(CliTest, ListPrintsGroupsAndFeeds) {
+    WriteTextFile(data_.File("Kestrova.config"), kListConfig);
+    const Outcome outcome = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(outcome.Exit, kExitOk);
+    EXPECT_EQ(outcome.Out, kListOutput);
+    EXPECT_EQ(outcome.Err, "");
+    EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config")), kListConfig);
+}
+
+TEST_F(CliTest, ListInProcessMatchesTheBinary) {
+    WriteTextFile(data_.File("Kestrova.config"), kListConfig);
+    const Outcome outcome = RunInProcess(WithDataDir("list"));
+    EXPECT_EQ(outcome.Exit, kExitOk);
+    EXPECT_EQ(outcome.Out, kListOutput);
+    EXPECT_EQ(outcome.Err, "");
+}
+
+TEST_F(CliTest, SettingsPrintsTheFourteenSettingsInOrder) {
+    const struct {
+        const char* Name;
+        std::string Config;
+        std::string Expected;
+    } cases[] = {
+        {"all settings, a colour component of 300", kListConfig, kListSettings},
+        {"no Settings element: the defaults",
+         "<Kestrova><GroupList><G><Name>x</Name></G></GroupList></Kestrova>",
+         "Schedule=true\nScheduleMinutes=5\nTimeOut=30\nShowPopUps=true\nShowMinimze=false\n"
+         "AutoStart=true\nColorBackgroundR=131\nColorBackgroundG=175\nColorBackgroundB=235\n"
+         "ColorEffectR=255\nColorEffectG=200\nColorEffectB=91\nRootExpanded=true\n"
+         "RightViewY=0\n"},
+        {"out-of-range numbers, a colour component missing",
+         "<Kestrova><GroupList/><Settings RightViewY=\"-7\" ScheduleMinutes=\"0\" "
+         "TimeOut=\"abc\" Schedule=\"FALSE\" ShowPopUps=\"no\" ColorBackgroundR=\"1\" "
+         "ColorBackgroundB=\"3\" ColorEffectR=\"511\" ColorEffectG=\"-1\" ColorEffectB=\" 7\"/>"
+         "</Kestrova>",
+         "Schedule=false\nScheduleMinutes=1\nTimeOut=1\nShowPopUps=true\nShowMinimze=false\n"
+         "AutoStart=true\nColorBackgroundR=131\nColorBackgroundG=175\nColorBackgroundB=235\n"
+         "ColorEffectR=255\nColorEffectG=255\nColorEffectB=7\nRootExpanded=true\n"
+         "RightViewY=-7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir data;
+        WriteTextFile(data.File("Kestrova.config"), c.Config);
+        const Outcome outcome = RunBinary({"--data-dir", data.Path(), "settings"});
+        EXPECT_EQ(outcome.Exit, kExitOk);
+        EXPECT_EQ(outcome.Out, c.Expected);
+        EXPECT_EQ(outcome.Err, "");
+        EXPECT_EQ(std::count(outcome.Out.begin(), outcome.Out.end(), '\n'), 14);
+    }
+}
+
+TEST_F(CliTest, ResaveWritesAFileThatLoadsBackTheSame) {
+    WriteTextFile(data_.File("Kestrova.config"), kListConfig);
+    const Outcome resave = RunBinary(WithDataDir("resave"));
+    EXPECT_EQ(resave.Exit, kExitOk);
+    EXPECT_EQ(resave.Out, "");
+    EXPECT_EQ(resave.Err, "");
+
+    const std::string written = ReadTextFile(data_.File("Kestrova.config"));
+    EXPECT_TRUE(written.starts_with("<Kestrova><GroupList>")) << written;
+    EXPECT_EQ(written.find("<?xml"), std::string::npos) << written;
+    EXPECT_FALSE(std::regex_search(written, std::regex(">\\s+<"))) << written;
+    EXPECT_NE(written.find("ColorBackgroundR=\"44\""), std::string::npos) << written;
+    // Written whole and renamed: no temporary file stays behind.
+    EXPECT_EQ(DirectoryEntries(data_.Path()), std::vector<std::string>{"Kestrova.config"});
+
+    const Outcome list = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(list.Exit, kExitOk);
+    EXPECT_EQ(list.Out, kListOutput);
+    const Outcome settings = RunBinary(WithDataDir("settings"));
+    EXPECT_EQ(settings.Exit, kExitOk);
+    EXPECT_EQ(settings.Out, kListSettings);
+
+    // A second round changes nothing more.
+    ASSERT_EQ(RunBinary(WithDataDir("resave")).Exit, kExitOk);
+    EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config")), written);
+}
+
+TEST_F(CliTest, ResaveOfACanonicalFileWritesItBackUnchanged) {
+    const std::string canonical =
+        "<Kestrova><GroupList>"
+        "<Group1><Name>News</Name><Expanded>true</Expanded>"
+        "<FeedList Link=\"http://a/rss\" Desc=\"A\" LastCheck=\"\" Unread=\"3\" ID=\"17\"/>"
+        "</Group1>"
+        "<Group2><Name>Tech</Name><Expanded>false</Expanded>"
+        "<FeedList Link=\"http://b/atom?x=1&amp;y=2\" Desc=\"B b\" LastCheck=\"then\" "
+        "Unread=\"0\" ID=\"0\"/>"
+        "<FeedList Link=\"http://c/rdf\" Desc=\"C\" LastCheck=\"\" Unread=\"12\" ID=\"32767\"/>"
+        "</Group2></GroupList>"
+        "<Settings Schedule=\"false\" ScheduleMinutes=\"10\" TimeOut=\"20\" ShowPopUps=\"true\" "
+        "ShowMinimze=\"false\" AutoStart=\"false\" ColorBackgroundR=\"1\" ColorBackgroundG=\"2\" "
+        "ColorBackgroundB=\"3\" ColorEffectR=\"4\" ColorEffectG=\"5\" ColorEffectB=\"6\" "
+        "RootExpanded=\"false\" RightViewY=\"120\"/></Kestrova>";
+    WriteTextFile(data_.File("Kestrova.config"), canonical);
+    ASSERT_EQ(RunBinary(WithDataDir("resave")).Exit, kExitOk);
+    std::string written = ReadTextFile(data_.File("Kestrova.config"));
+    if (written.ends_with('\n')) {
+        written.pop_back();
+    }
+    EXPECT_EQ(written, canonical);
+}
+
+TEST_F(CliTest, ResaveOfAnEmptyDataDirectoryWritesTheDefaultGroup) {
+    const Outcome resave = RunBinary(WithDataDir("resave"));
+    ASSERT_EQ(resave.Exit, kExitOk);
+    const std::string written = ReadTextFile(data_.File("Kestrova.config"));
+    EXPECT_TRUE(
+        written.starts_with("<Kestrova><GroupList><Group1><Name>My Feeds</Name>"
+                            "<Expanded>false</Expanded></Group1></GroupList><Settings "))
+        << written;
+
+    // Loaded back under another language, the saved name stays.
+    EnvVar lcAll("LC_ALL", "de_DE.UTF-8");
+    const Outcome list = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(list.Out, "My Feeds\n");
+}
+
+TEST_F(CliTest, ResaveThatCannotWriteFailsAndSaysWhy) {
+    // A directory where the file should be: no one, not even root, can rename a file over it.
+    std::filesystem::create_directory(data_.File("Kestrova.config"));
+    WriteTextFile(data_.File("Kestrova.config/keep"), "x");
+    const Outcome outcome = RunBinary(WithDataDir("resave"));
+    EXPECT_EQ(outcome.Exit, kExitFailure);
+    EXPECT_EQ(outcome.Out, "");
+    EXPECT_NE(outcome.Err.find("cannot write " + data_.File("Kestrova.config")), std::string::npos)
+        << outcome.Err;
+    EXPECT_EQ(DirectoryEntries(data_.Path()), std::vector<std::string>{"Kestrova.config"});
+    EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config/keep")), "x");
+}
+
+TEST_F(CliTest, DataDirectoryFromTheCommandLineOrTheEnvironment) {
+    TempDir fromEnvironment;
+    WriteTextFile(fromEnvironment.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>From environment</Name></Group1>"
+                  "</GroupList></Kestrova>");
+    WriteTextFile(data_.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>From command line</Name></Group1>"
+                  "</GroupList></Kestrova>");
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        std::optional<std::string> Environment;
+        std::string Expected;
+    } cases[] = {
+        {"KESTROVA_DATA_DIR alone", {"list"}, fromEnvironment.Path(), "From environment\n"},
+        {"--data-dir beats KESTROVA_DATA_DIR",
+         {"--data-dir", data_.Path(), "list"},
+         fromEnvironment.Path(),
+         "From command line\n"},
+        {"--data-dir=DIR form",
+         {"--data-dir=" + data_.Path(), "list"},
+         std::nullopt,
+         "From command line\n"},
+        {"--data-dir after the command",
+         {"list", "--data-dir", data_.Path()},
+         std::nullopt,
+         "From command line\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EnvVar variable("KESTROVA_DATA_DIR", c.Environment);
+        const Outcome outcome = RunBinary(c.Arguments);
+        EXPECT_EQ(outcome.Exit, kExitOk);
+        EXPECT_EQ(outcome.Out, c.Expected);
+        EXPECT_EQ(outcome.Err, "");
+    }
+}
+
+TEST_F(CliTest, MissingDataDirectoryIsCreated) {
+    const std::string missing = data_.File("a/b/c");
+    const Outcome outcome = RunBinary({"--data-dir", missing, "list"});
+    EXPECT_EQ(outcome.Exit, kExitOk);
+    EXPECT_EQ(outcome.Out, "My Feeds\n");
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
+}
+
+TEST_F(CliTest, RunningInstanceStopsEveryCommandWithExitCode3) {
+    WriteTextFile(data_.File("Kestrova.config"), kListConfig);
+    const std::string missing = data_.File("missing");
+    SingleInstanceLock running;
+    ASSERT_EQ(running.TryAcquire(runtime_.File("KestrovaApp.lock")),
+              SingleInstanceLock::Result::Acquired);
+
+    for (const char* command : {"list", "settings", "resave"}) {
+        SCOPED_TRACE(command);
+        for (const std::string& directory : {data_.Path(), missing}) {
+            SCOPED_TRACE(directory);
+            const std::vector<std::string> arguments = {"--data-dir", directory, command};
+            for (const Outcome& outcome : {RunBinary(arguments), RunInProcess(arguments)}) {
+                EXPECT_EQ(outcome.Exit, kExitAlreadyRunning);
+                EXPECT_EQ(outcome.Out, "");
+                EXPECT_NE(outcome.Err.find("already running"), std::string::npos) << outcome.Err;
+            }
+        }
+    }
+    // Nothing was written, and the missing data directory was not even created.
+    EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config")), kListConfig);
+    EXPECT_EQ(DirectoryEntries(data_.Path()), std::vector<std::string>{"Kestrova.config"});
+
+    // Once the running instance is gone, the same command works.
+    running.Release();
+    const Outcome outcome = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(outcome.Exit, kExitOk);
+    EXPECT_EQ(outcome.Out, kListOutput);
+}
+
+TEST_F(CliTest, CliDoesNotKeepTheLockAfterItEnds) {
+    ASSERT_EQ(RunBinary(WithDataDir("list")).Exit, kExitOk);
+    SingleInstanceLock lock;
+    EXPECT_EQ(lock.TryAcquire(runtime_.File("KestrovaApp.lock")),
+              SingleInstanceLock::Result::Acquired);
+}
+
+TEST_F(CliTest, BadCommandLinesExitWithUsage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"LIST"},
+        {"list", "settings"},
+        {"list", "extra"},
+        {"--data-dir"},
+        {"list", "--data-dir"},
+        {"--data-dir", data_.Path()},
+        {"--data-dir", "", "list"},
+        {"--data-dir=", "list"},
+        {"--verbose", "list"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        std::string line;
+        for (const std::string& argument : arguments) {
+            line += " " + argument;
+        }
+        SCOPED_TRACE("kestrova-cli" + line);
+        for (const Outcome& outcome : {RunBinary(arguments), RunInProcess(arguments)}) {
+            EXPECT_EQ(outcome.Exit, kExitUsage);
+            EXPECT_EQ(outcome.Out, "");
+            EXPECT_NE(outcome.Err.find("usage: kestrova-cli"), std::string::npos) << outcome.Err;
+        }
+    }
+    // A bad command line never starts: nothing is written or locked.
+    EXPECT_TRUE(DirectoryEntries(data_.Path()).empty());
+    EXPECT_TRUE(DirectoryEntries(runtime_.Path()).empty());
+}
+
+TEST_F(CliTest, HelpPrintsUsageOnStandardOutput) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const Outcome outcome = RunBinary({option});
+        EXPECT_EQ(outcome.Exit, kExitOk);
+        EXPECT_TRUE(outcome.Out.starts_with("usage: kestrova-cli")) << outcome.Out;
+        for (const char* command : {"list", "settings", "resave"}) {
+            EXPECT_NE(outcome.Out.find(command), std::string::npos) << command;
+        }
+        EXPECT_EQ(outcome.Err, "");
+    }
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,199 @@
+#include "core/app/welcome_page.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/update/maker_site.h"
+#include "core/lang/language_file.h"
+#include "core/lang/load_text.h"
+#include "support/test_support.h"
+
+namespace kestrova {
+namespace {
+
+using test::LanguageWithTexts;
+
+// The current language is process-wide: every test starts and ends with the German texts.
+class WelcomePageTest : public testing::Test {
+  protected:
+    void SetUp() override { SetCurrentLanguage(nullptr); }
+    void TearDown() override { SetCurrentLanguage(nullptr); }
+};
+
+TEST_F(WelcomePageTest, ReadsAsBuiltPieceByPieceWithTheGermanTexts) {
+    const std::string expected =
+        "<html><h2><u>Willkommen bei Kestrova</u></h2><hr>"
+        "Kestrova ist ein leistungsstarker RSS News Reader."
+        "<h4>Funktionen :</h4><ul>"
+        "<li>RSS ( 0.91, 0.92, 1.0, 2.0 ), RDF und Atom Feed kompatibel</li>"
+        "<li>Integrierter Zeitplaner zur automatischen Aktualisierung</li>"
+        "<li>Übersichtliche Gruppierungsmöglichkeiten</li>"
+        "<li>Popups zum informieren über neue Nachrichten</li>"
+        "<li>Integrierter Webbrowser zur schnellen Navigation</li>"
+        "<li>Autostart Funktion und Erscheinen in der Taskleiste</li>"
+        "<li>OPML Import</li>"
+        "</ul><h4>Kestrova im Internet :</h4><ul>"
+        "<li>Kestrova Webseite : "
+        "<a href=\"https://www.kestrova.org\">www.kestrova.org</a></li>"
+        "<li>Kestrova Dokumentation : "
+        "<a href=\"https://www.kestrova.org/Doku.html\">www.kestrova.org/Doku.html</a></li>"
+        "<li>FAQ : "
+        "<a href=\"https://www.kestrova.org/faq.html\">www.kestrova.org/FAQ.html</a></li>"
+        "</ul></html>";
+
+    EXPECT_EQ(BuildWelcomePage(MakerSite{}), expected);
+}
+
+TEST_F(WelcomePageTest, LinksPointAtTheConfiguredSite) {
+    MakerSite site;
+    ASSERT_TRUE(ApplyMakerUrl(site, "http://127.0.0.1:8080"));
+
+    const std::string page = BuildWelcomePage(site);
+
+    EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080\">127.0.0.1:8080</a>"), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080/Doku.html\">127.0.0.1:8080/Doku.html</a>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080/faq.html\">127.0.0.1:8080/FAQ.html</a>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("kestrova.org"), std::string::npos) << page;
+}
+
+TEST_F(WelcomePageTest, TheLanguageReplacesItsTextsAndLeavesTheOthersGerman) {
+    SetCurrentLanguage(LanguageWithTexts("13001=Welcome to Kestrova\n13014=Questions:\n"));
+
+    const std::string page = BuildWelcomePage(MakerSite{});
+
+    EXPECT_EQ(page.rfind("<html><h2><u>Welcome to Kestrova</u></h2><hr>", 0), 0u) << page;
+    EXPECT_NE(page.find("<li>Questions: <a href=\"https://www.kestrova.org/faq.html\">"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<h4>Funktionen :</h4>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("Willkommen"), std::string::npos) << page;
+}
+
+TEST_F(WelcomePageTest, TheShippedEnglishLanguageTranslatesTheHeading) {
+    auto english = std::make_shared<LanguageFile>();
+    ASSERT_TRUE(english->Load(std::string(KESTROVA_SOURCE_LANGUAGE_DIR) + "en-en.lng"));
+    SetCurrentLanguage(english);
+
+    EXPECT_EQ(BuildWelcomePage(MakerSite{}).rfind("<html><h2><u>Welcome to Kestrova</u>", 0), 0u);
+}
+
+// The maker's site: built-in address and the override for tests and local servers.
+class MakerSiteTest : public testing::Test {
+  protected:
+    void SetUp() override { SetCurrentLanguage(nullptr); }
+    void TearDown() override { SetCurrentLanguage(nullptr); }
+};
+
+TEST_F(MakerSiteTest, TheBuiltInSiteIsTheMakersSecureServer) {
+    const MakerSite site;
+    EXPECT_EQ(site.Host, "www.kestrova.org");
+    EXPECT_EQ(site.Scheme, "https");
+    EXPECT_EQ(site.SupportEmail, "support@kestrova.org");
+    EXPECT_EQ(site.Notice, "Kestrova ist freie Software für Ihren Desktop.");
+    EXPECT_EQ(site.BaseUrl(), "https://www.kestrova.org");
+}
+
+TEST_F(MakerSiteTest, PageAddressesAreJoinedToTheBaseWithOneSlash) {
+    const MakerSite site;
+    EXPECT_EQ(site.PageUrl("/Download.html"), "https://www.kestrova.org/Download.html");
+    EXPECT_EQ(site.PageUrl("images/KestrovaPromote.jpg"),
+              "https://www.kestrova.org/images/KestrovaPromote.jpg");
+    EXPECT_EQ(site.PageUrl(""), "https://www.kestrova.org/");
+}
+
+TEST_F(MakerSiteTest, WithoutTheVariableTheBuiltInSiteIsUsed) {
+    const test::EnvVar unset(kMakerUrlVariable, std::nullopt);
+    EXPECT_EQ(DefaultMakerSite().BaseUrl(), "https://www.kestrova.org");
+}
+
+TEST_F(MakerSiteTest, TheVariableMovesTheSiteToALocalServer) {
+    const test::EnvVar local(kMakerUrlVariable, "http://127.0.0.1:8080");
+
+    const MakerSite site = DefaultMakerSite();
+
+    EXPECT_EQ(site.Scheme, "http");
+    EXPECT_EQ(site.Host, "127.0.0.1:8080");
+    EXPECT_EQ(site.PageUrl("/FAQ.html"), "http://127.0.0.1:8080/FAQ.html");
+    EXPECT_EQ(site.SupportEmail, "support@kestrova.org");
+}
+
+TEST_F(MakerSiteTest, AnUnusableVariableLeavesTheBuiltInSite) {
+    const test::EnvVar bad(kMakerUrlVariable, "ftp://127.0.0.1:2121");
+    EXPECT_EQ(DefaultMakerSite().BaseUrl(), "https://www.kestrova.org");
+}
+
+// Addresses the override accepts, with the scheme and host they give (the instantiation
+// carries the MakerSite name, so these run with the other tests of the site).
+struct AcceptedUrl {
+    const char* Url;
+    const char* Scheme;
+    const char* Host;
+};
+
+class AcceptedMakerUrlTest : public testing::TestWithParam<AcceptedUrl> {};
+
+TEST_P(AcceptedMakerUrlTest, GivesSchemeAndHost) {
+    MakerSite site;
+    ASSERT_TRUE(ApplyMakerUrl(site, GetParam().Url)) << GetParam().Url;
+    EXPECT_EQ(site.Scheme, GetParam().Scheme);
+    EXPECT_EQ(site.Host, GetParam().Host);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MakerSite, AcceptedMakerUrlTest,
+    testing::Values(AcceptedUrl{"http://127.0.0.1:8080", "http", "127.0.0.1:8080"},
+                    AcceptedUrl{"http://localhost", "http", "localhost"},
+                    AcceptedUrl{"https://mirror.example.org/", "https", "mirror.example.org"},
+                    AcceptedUrl{"HTTPS://Example.ORG", "https", "Example.ORG"},
+                    AcceptedUrl{"  http://127.0.0.1:65535\n", "http", "127.0.0.1:65535"},
+                    AcceptedUrl{"http://[::1]:8080", "http", "[::1]:8080"},
+                    AcceptedUrl{"http://[::1]", "http", "[::1]"}));
+
+class RefusedMakerUrlTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedMakerUrlTest, LeavesTheSiteUnchanged) {
+    MakerSite site;
+    EXPECT_FALSE(ApplyMakerUrl(site, GetParam())) << GetParam();
+    EXPECT_EQ(site.Scheme, "https");
+    EXPECT_EQ(site.Host, "www.kestrova.org");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MakerSite, RefusedMakerUrlTest,
+    testing::Values("", "127.0.0.1:8080", "ftp://example.org", "file:///etc/passwd",
+                    "javascript://x", "http://", "http:///Download.html", "http://:8080",
+                    "http://host:", "http://host:0", "http://host:65536", "http://host:80a",
+                    "http://user@host", "http://host/path", "http://host//", "http://host?q=1",
+                    "http://host#top", "http://ho st", "http://host\"><script>", "http://[::1",
+                    "http://[]", "http://[::1]x", "http://-host", "http://.host"));
+
+TEST_F(MakerSiteTest, AboutBoxTextsDefaultToTheSite) {
+    MakerSite site;
+    site.Host = "mirror.example.org";
+    site.SupportEmail = "help@example.org";
+    site.Notice = "Ein Hinweis.";
+
+    EXPECT_EQ(MakerHostText(site), "mirror.example.org");
+    EXPECT_EQ(MakerEmailText(site), "help@example.org");
+    EXPECT_EQ(MakerNoticeText(site), "Ein Hinweis.");
+}
+
+TEST_F(MakerSiteTest, ALanguageMayReplaceTheAboutBoxTexts) {
+    SetCurrentLanguage(LanguageWithTexts("11004=www.example.net\n15004=Thank you.\n"));
+    const MakerSite site;
+
+    EXPECT_EQ(MakerHostText(site), "www.example.net");
+    EXPECT_EQ(MakerEmailText(site), "support@kestrova.org");
+    EXPECT_EQ(MakerNoticeText(site), "Thank you.");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -1,0 +1,282 @@
+#include "core/fetch/feed_parser.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/time_format.h"
+
+namespace kestrova {
+namespace {
+
+using testing::ElementsAre;
+
+// 2005-06-15 14:30:05 UTC; the seconds are not zero so that the two stamp formats differ.
+constexpr std::time_t kNow = 1118845805;
+
+ArticleList Parse(std::string_view xml) {
+    XmlDocument document;
+    EXPECT_TRUE(document.LoadMemory(xml)) << xml;
+    return ParseFeedDocument(document, kNow);
+}
+
+std::vector<std::string> Titles(const ArticleList& articles) {
+    std::vector<std::string> titles;
+    for (const CRSSFeed& article : articles) {
+        titles.push_back(article.Title);
+    }
+    return titles;
+}
+
+std::string NowWithSeconds() {
+    return FormatLocalTime(kNow, kSecondStampFormat);
+}
+
+TEST(FeedParser, TakesRssItemFieldsFromItsChildrenAndStampsThePullTime) {
+    const ArticleList articles = Parse(R"(<rss version="2.0"><channel>
+        <title>Channel</title><link>http://example.com/</link><description>About</description>
+        <item><title>  First
+          </title><description>
+            Some &lt;b&gt;text&lt;/b&gt; </description><author> ann@example.com (Ann) </author>
+          <link> http://example.com/1 </link><guid>g1</guid><category>c</category>
+          <comments>http://example.com/c</comments><enclosure url="http://example.com/a.mp3"/>
+          <pubDate>Wed, 15 Jun 2005 14:30:00 GMT</pubDate></item>
+        </channel></rss>)");
+    ASSERT_EQ(articles.size(), 1u);
+    const CRSSFeed& article = articles[0];
+    EXPECT_EQ(article.Title, "First");
+    EXPECT_EQ(article.Description, "Some <b>text</b>");
+    EXPECT_EQ(article.Autor, " ann@example.com (Ann) ");
+    EXPECT_EQ(article.Link, " http://example.com/1 ");
+    EXPECT_EQ(article.Date, "15 JUN 2005 14:30:00");
+    EXPECT_EQ(article.Image, "");
+    EXPECT_EQ(article.PullTime, FormatLocalTime(kNow, kMinuteStampFormat));
+    EXPECT_EQ(article.PullTime.size(), 16u);
+    EXPECT_TRUE(article.Active);
+    EXPECT_FALSE(article.Readed);
+}
+
+TEST(FeedParser, ImagePicturesOnlyTheArticlesAfterIt) {
+    const ArticleList articles = Parse(R"(<rss version="2.0"><channel>
+        <item><title>Before</title></item>
+        <image><url>http://example.com/first.png</url><title>T</title>
+               <url>http://example.com/logo.png</url></image>
+        <item><title>After</title></item>
+        <item><title>Carrier</title><image><url>http://example.com/inner.png</url></image></item>
+        <item><title>Last</title></item>
+        </channel></rss>)");
+    ASSERT_THAT(Titles(articles), ElementsAre("Before", "After", "Carrier", "Last"));
+    EXPECT_EQ(articles[0].Image, "");
+    EXPECT_EQ(articles[1].Image, "http://example.com/logo.png");
+    // An article is finished before its own children are walked.
+    EXPECT_EQ(articles[2].Image, "http://example.com/logo.png");
+    EXPECT_EQ(articles[3].Image, "http://example.com/inner.png");
+}
+
+TEST(FeedParser, DropsArticlesWithoutATitle) {
+    const ArticleList articles = Parse(R"(<rss version="2.0"><channel>
+        <item><description>No title</description><link>http://example.com/1</link></item>
+        <item><title> &#9;&#13;&#10; </title><description>Blank title</description></item>
+        <item><title/><link>http://example.com/3</link></item>
+        <item><title><![CDATA[  ]]></title></item>
+        <item><title>Kept</title></item>
+        <item><title>Emptied later</title><title></title></item>
+        </channel></rss>)");
+    EXPECT_THAT(Titles(articles), ElementsAre("Kept"));
+}
+
+TEST(FeedParser, LaterChildWinsWhenTwoChildrenFeedTheSameField) {
+    const ArticleList articles = Parse(R"(<rss version="2.0"
+        xmlns:dc="http://purl.org/dc/elements/1.1/"><channel>
+        <item><title>One</title><pubDate>Wed, 15 Jun 2005 14:30:00 GMT</pubDate>
+          <dc:date>2005-06-16T10:00:00Z</dc:date><dc:creator>Creator</dc:creator>
+          <author>Author</author></item>
+        <item><title>Two</title><title>Second title</title><dc:date>2005-06-16T10:00:00Z</dc:date>
+          <pubDate>Thu, 16 Jun 2005 08:00:00 GMT</pubDate><author>Author</author>
+          <dc:creator>Creator</dc:creator><link>http://example.com/a</link>
+          <link>http://example.com/b</link></item>
+        </channel></rss>)");
+    ASSERT_EQ(articles.size(), 2u);
+    EXPECT_EQ(articles[0].Date, "2005-06-16T10:00:00Z");
+    EXPECT_EQ(articles[0].Autor, "Author");
+    EXPECT_EQ(articles[1].Title, "Second title");
+    EXPECT_EQ(articles[1].Date, "16 JUN 2005 08:00:00");
+    EXPECT_EQ(articles[1].Autor, "Creator");
+    EXPECT_EQ(articles[1].Link, "http://example.com/b");
+}
+
+TEST(FeedParser, UndatedArticlesGetTheFetchTimeWithSeconds) {
+    const ArticleList articles = Parse(R"(<rss version="2.0"
+        xmlns:dc="http://purl.org/dc/elements/1.1/"><channel>
+        <item><title>Dated</title><pubDate>Wed, 15 Jun 2005 14:30:00 -0500</pubDate></item>
+        <item><title>Undated</title></item>
+        <item><title>Bare year</title><pubDate>2005</pubDate></item>
+        <item><title>Emptied</title><pubDate>Wed, 15 Jun 2005 14:30:00 GMT</pubDate>
+          <dc:date/></item>
+        </channel></rss>)");
+    ASSERT_EQ(articles.size(), 4u);
+    EXPECT_EQ(articles[0].Date, "15 JUN 2005 14:30:00");
+    ASSERT_EQ(NowWithSeconds().size(), 19u);
+    EXPECT_TRUE(NowWithSeconds().ends_with(":05")) << NowWithSeconds();
+    for (std::size_t i = 1; i < articles.size(); ++i) {
+        EXPECT_EQ(articles[i].Date, NowWithSeconds()) << articles[i].Title;
+    }
+}
+
+TEST(FeedParser, TakesAtomEntryFieldsFromItsChildren) {
+    const ArticleList articles = Parse(R"(<feed xmlns="http://www.w3.org/2005/Atom">
+        <title>Feed</title><link href="http://example.com/"/>
+        <author><name>Feed author</name></author>
+        <entry>
+          <title type="html"> Entry one </title>
+          <link rel="alternate" type="text/html" href="http://example.com/alternate"/>
+          <link rel="self" href="http://example.com/self"/>
+          <link rel="related"/>
+          <summary> Short </summary>
+          <content>Long</content>
+          <author>
+            <name>Ann</name>
+            <email>ann@example.com</email>
+          </author>
+          <created>2005-06-15T14:30:00Z</created>
+          <updated>2005-06-16T00:00:00Z</updated>
+        </entry>
+        <entry><title>Updated only</title><updated>2005-06-16T00:00:00Z</updated></entry>
+        <entry><title>Published only</title><published>2005-06-16T00:00:00Z</published>
+          <issued>2005-06-16T00:00:00Z</issued><modified>2005-06-16T00:00:00Z</modified></entry>
+        </feed>)");
+    ASSERT_EQ(articles.size(), 3u);
+    const CRSSFeed& entry = articles[0];
+    EXPECT_EQ(entry.Title, "Entry one");
+    EXPECT_EQ(entry.Link, "http://example.com/self");
+    EXPECT_EQ(entry.Description, "Short");
+    EXPECT_EQ(entry.Autor, "Annann@example.com");
+    EXPECT_EQ(entry.Date, "2005-06-15T14:30:00Z");
+    EXPECT_EQ(entry.PullTime, FormatLocalTime(kNow, kMinuteStampFormat));
+    EXPECT_TRUE(entry.Active);
+    EXPECT_FALSE(entry.Readed);
+    EXPECT_EQ(articles[1].Date, NowWithSeconds());
+    EXPECT_EQ(articles[2].Date, NowWithSeconds());
+    EXPECT_EQ(articles[2].Link, "");
+}
+
+TEST(FeedParser, MatchesNamesInAnyCaseButOnlyWithoutAForeignPrefix) {
+    const ArticleList articles = Parse(R"(<RSS xmlns:DC="http://purl.org/dc/elements/1.1/"
+        xmlns:x="http://purl.org/dc/elements/1.1/" xmlns:rss="http://purl.org/rss/1.0/"
+        xmlns:atom="http://www.w3.org/2005/Atom"><Channel>
+        <IMAGE><URL>http://example.com/logo.png</URL></IMAGE>
+        <Item><TITLE>Upper</TITLE><Description>D</Description><LINK>http://example.com/u</LINK>
+          <PUBDATE>Wed, 15 Jun 2005 14:30:00 GMT</PUBDATE><DC:Creator>Dee</DC:Creator></Item>
+        <ENTRY><Title>Atom upper</Title><Link href="http://example.com/a"/>
+          <Link HREF="http://example.com/upper-attribute"/></ENTRY>
+        <rss:item><title>Prefixed item</title></rss:item>
+        <atom:entry><atom:title>Prefixed entry</atom:title></atom:entry>
+        <item><title>Other prefix</title><x:creator>Ex</x:creator><creator>Bare</creator>
+          <x:date>2005-06-15</x:date></item>
+        </Channel></RSS>)");
+    ASSERT_THAT(Titles(articles), ElementsAre("Upper", "Atom upper", "Other prefix"));
+    EXPECT_EQ(articles[0].Description, "D");
+    EXPECT_EQ(articles[0].Link, "http://example.com/u");
+    EXPECT_EQ(articles[0].Date, "15 JUN 2005 14:30:00");
+    EXPECT_EQ(articles[0].Autor, "Dee");
+    EXPECT_EQ(articles[0].Image, "http://example.com/logo.png");
+    // Attribute names keep their case.
+    EXPECT_EQ(articles[1].Link, "http://example.com/a");
+    EXPECT_EQ(articles[2].Autor, "");
+    EXPECT_EQ(articles[2].Date, NowWithSeconds());
+}
+
+TEST(FeedParser, FindsArticlesAtAnyDepthInDocumentOrder) {
+    const ArticleList articles = Parse(R"(<root><wrapper><a><b>
+        <item><title>Deep</title><item><title>Inner</title></item></item>
+        </b></a></wrapper>
+        <item><title>Shallow</title></item>
+        <entry><title>Entry</title><entry><title>Entry inside</title></entry></entry>
+        </root>)");
+    EXPECT_THAT(Titles(articles), ElementsAre("Deep", "Inner", "Shallow", "Entry", "Entry inside"));
+
+    std::string deep;
+    for (int level = 0; level < 200; ++level) {
+        deep += "<w>";
+    }
+    deep += "<item><title>Level 200</title></item>";
+    for (int level = 0; level < 200; ++level) {
+        deep += "</w>";
+    }
+    EXPECT_THAT(Titles(Parse(deep)), ElementsAre("Level 200"));
+}
+
+TEST(FeedParser, CollectsRdfItemsBesideTheChannel) {
+    const ArticleList articles = Parse(R"(<?xml version="1.0"?>
+        <rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"
+                 xmlns="http://purl.org/rss/1.0/" xmlns:dc="http://purl.org/dc/elements/1.1/">
+        <channel rdf:about="http://example.com/"><title>Channel</title>
+          <link>http://example.com/</link><description>About</description>
+          <image rdf:resource="http://example.com/logo.png"/>
+          <items><rdf:Seq><rdf:li rdf:resource="http://example.com/1"/>
+            <rdf:li rdf:resource="http://example.com/2"/></rdf:Seq></items>
+        </channel>
+        <image rdf:about="http://example.com/logo.png"><title>Channel</title>
+          <url>http://example.com/logo.png</url><link>http://example.com/</link></image>
+        <item rdf:about="http://example.com/1"><title>One</title><link>http://example.com/1</link>
+          <dc:date>2005-06-15T14:30:00+02:00</dc:date><dc:creator>Ann</dc:creator></item>
+        <item rdf:about="http://example.com/2"><title>Two</title><link>http://example.com/2</link>
+        </item>
+        </rdf:RDF>)");
+    ASSERT_THAT(Titles(articles), ElementsAre("One", "Two"));
+    EXPECT_EQ(articles[0].Date, "2005-06-15T14:30:00+02:00");
+    EXPECT_EQ(articles[0].Autor, "Ann");
+    EXPECT_EQ(articles[0].Link, "http://example.com/1");
+    EXPECT_EQ(articles[1].Image, "http://example.com/logo.png");
+}
+
+struct EncodingCase {
+    const char* Encoding;
+    std::string Bytes;
+    std::string Utf8;
+};
+
+class FeedParserEncodings : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(FeedParserEncodings, DeliverLegacyEncodedTextAsUtf8) {
+    const EncodingCase& encoding = GetParam();
+    const ArticleList articles =
+        Parse(std::string("<?xml version=\"1.0\" encoding=\"") + encoding.Encoding +
+              "\"?><rss version=\"2.0\"><channel><item><title>" + encoding.Bytes +
+              "</title><author>" + encoding.Bytes + "</author></item></channel></rss>");
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0].Title, encoding.Utf8);
+    EXPECT_EQ(articles[0].Autor, encoding.Utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FeedParser, FeedParserEncodings,
+    testing::Values(EncodingCase{"ISO-8859-1", "Caf\xe9 \xa3 \xfc",
+                                 "Caf\xc3\xa9 \xc2\xa3 \xc3\xbc"},
+                    EncodingCase{"windows-1252", "\x93quoted\x94 \x80 \xe9",
+                                 "\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac \xc3\xa9"}));
+
+TEST(FeedParser, GivesNothingForDocumentsWithoutArticles) {
+    EXPECT_TRUE(Parse(R"(<opml version="1.0"><head><title>Feeds</title></head><body>
+        <outline text="A" xmlUrl="http://example.com/feed"/></body></opml>)")
+                    .empty());
+    EXPECT_TRUE(ParseFeedDocument(XmlDocument(), kNow).empty());
+}
+
+TEST(FeedParser, ParseNodeKeepsTheImageAcrossCallsOnTheSameState) {
+    XmlDocument first;
+    ASSERT_TRUE(first.LoadMemory("<image><url>http://example.com/logo.png</url></image>"));
+    XmlDocument second;
+    ASSERT_TRUE(second.LoadMemory("<item><title>Alone</title></item>"));
+    FeedParseState state(kNow);
+    ParseNode(first.RootElement(), state);
+    ParseNode(second.RootElement(), state);
+    ASSERT_EQ(state.Parsed.size(), 1u);
+    EXPECT_EQ(state.Parsed[0].Image, "http://example.com/logo.png");
+}
+
+}  // namespace
+}  // namespace kestrova

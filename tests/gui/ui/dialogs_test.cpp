@@ -1,0 +1,360 @@
+// The feed and group dialogs and window translation, driven as a user would.
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "core/lang/language_file.h"
+#include "core/lang/load_text.h"
+#include "support/gui_test_main.h"
+#include "support/test_support.h"
+#include "gui/ui/feed_dialog.h"
+#include "gui/ui/group_dialog.h"
+#include "gui/ui/window_translation.h"
+
+using namespace kestrova;
+
+namespace {
+
+const std::string kDirectory = "/data/";
+const QString kGoodUrl = "http://example.com/feed";
+
+const char* const kNoName = "Bitte geben Sie einen Anzeigenamen für diesen RSS Feed an.";
+const char* const kBadUrl = "Bitte geben Sie einen gültigen Link zu diesem RSS Feed an.";
+const char* const kDuplicateFeed =
+    "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.";
+const char* const kNoGroupName = "Bitte geben Sie einen Namen für die Gruppe an.";
+const char* const kDuplicateGroup = "Eine Gruppe mit diesem Namen existiert bereits.";
+const char* const kSharedFile =
+    "Mit diesem Namen würden zwei RSS Feeds dieselbe Artikeldatei verwenden. Bitte wählen Sie "
+    "einen anderen Namen.";
+
+// The control with this identifier, as the language files name it.
+template <typename T>
+T* Control(QWidget* window, int id) {
+    for (T* widget : window->findChildren<T*>()) {
+        if (widget->property(kControlIdProperty).toInt() == id) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps the text of every message box that opens and closes it with its OK button.
+class MessageCatcher : public QObject {
+  public:
+    MessageCatcher() {
+        connect(&timer_, &QTimer::timeout, this, &MessageCatcher::Poll);
+        timer_.start(10);
+    }
+
+    QStringList Texts;
+    bool OkOnly = true;
+
+  private:
+    void Poll() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->isVisible()) {
+                Texts << box->text();
+                OkOnly = OkOnly && box->standardButtons() == QMessageBox::Ok;
+                box->button(QMessageBox::Ok)->click();
+            }
+        }
+    }
+
+    QTimer timer_;
+};
+
+// A language file whose sections 0..9 hold the given lines.
+std::shared_ptr<LanguageFile> LanguageWithSections(const std::map<int, std::string>& sections) {
+    std::string content = "language=Test\nlanguagelocal=Test\nlanguageid=0409\n\n;\n;\n;\n;\n";
+    for (int section = 0; section < 10; ++section) {
+        content += "[kestrova::s" + std::to_string(section) + "]\n";
+        if (const auto it = sections.find(section); it != sections.end()) {
+            content += it->second;
+        }
+    }
+    auto language = std::make_shared<LanguageFile>();
+    language->Parse(content, "test.lng");
+    return language;
+}
+
+// Puts a language in place for one test and the built-in texts back afterwards.
+class LanguageInUse {
+  public:
+    explicit LanguageInUse(std::shared_ptr<const LanguageFile> language) {
+        SetCurrentLanguage(std::move(language));
+    }
+    ~LanguageInUse() { SetCurrentLanguage(nullptr); }
+    LanguageInUse(const LanguageInUse&) = delete;
+    LanguageInUse& operator=(const LanguageInUse&) = delete;
+};
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // 0 News: Technik, Welt    1 A: BC    2 Old (deleted)    3 AB    4 Q: sWelt
+    void init() {
+        config_ = std::make_unique<CConfig>();
+        const std::int32_t news = config_->AddGroup("News");
+        config_->AddFeed(news, "http://example.com/t", "Technik");
+        config_->AddFeed(news, "http://example.com/w", "Welt");
+        config_->AddFeed(config_->AddGroup("A"), "http://example.com/bc", "BC");
+        config_->Group(config_->AddGroup("Old")).Deleted = 1;
+        config_->AddGroup("AB");
+        config_->AddFeed(config_->AddGroup("Q"), "http://example.com/s", "sWelt");
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void cleanup() { config_.reset(); }
+
+    void feedDialogShowsOnlyTheFirstProblem_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name, bad address") << 0 << ""
+                                              << "nonsense" << kNoName;
+        QTest::newRow("bad address") << 0 << "Neu"
+                                     << "http://" << kBadUrl;
+        QTest::newRow("duplicate, bad address") << 0 << "TECHNIK"
+                                                << "nonsense" << kBadUrl;
+        QTest::newRow("duplicate") << 0 << "TECHNIK" << kGoodUrl << kDuplicateFeed;
+        QTest::newRow("shared store file") << 3 << "C" << kGoodUrl << kSharedFile;
+    }
+
+    void feedDialogShowsOnlyTheFirstProblem() {
+        QFETCH(int, group);
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        CDlgNewFeed dialog(*config_, kDirectory, {group, -1});
+        dialog.show();
+        Control<QLineEdit>(&dialog, CDlgNewFeed::kNameId)->setText(name);
+        Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->setText(url);
+
+        MessageCatcher catcher;
+        QTest::mouseClick(Control<QPushButton>(&dialog, CDlgNewFeed::kOkId), Qt::LeftButton);
+
+        QCOMPARE(catcher.Texts, QStringList{message});
+        QVERIFY(catcher.OkOnly);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(QString::fromStdString(dialog.Name()), name);
+        QCOMPARE(QString::fromStdString(dialog.Url()), url);
+    }
+
+    void feedDialogStaysOpenUntilTheInputIsValid() {
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.show();
+        QLineEdit* name = Control<QLineEdit>(&dialog, CDlgNewFeed::kNameId);
+        name->setText("Welt");
+        Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->setText(kGoodUrl);
+        MessageCatcher catcher;
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(catcher.Texts, QStringList{kDuplicateFeed});
+        QVERIFY(dialog.isVisible());
+
+        name->setText(" Welt 2 ");
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(catcher.Texts.size(), 1);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Name(), std::string(" Welt 2 "));
+        QCOMPARE(dialog.Url(), kGoodUrl.toStdString());
+    }
+
+    void cancelSkipsTheChecks() {
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.show();
+        MessageCatcher catcher;
+        QTest::mouseClick(Control<QPushButton>(&dialog, CDlgNewFeed::kCancelId), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(catcher.Texts.isEmpty());
+    }
+
+    void newFeedOffersTheClipboard_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("url");
+        const QString longText = "http://example.com/" + QString(1181, 'a');
+        QTest::newRow("address") << "http://x"
+                                 << "http://x";
+        QTest::newRow("words around it") << "Neu: http://x/feed heute"
+                                         << "Neu: http://x/feed heute";
+        QTest::newRow("capitals") << "HTTP://x"
+                                  << "http://";
+        QTest::newRow("https only") << "https://x/feed"
+                                    << "http://";
+        QTest::newRow("nothing") << ""
+                                 << "http://";
+        QTest::newRow("cut to 999") << longText << longText.left(999);
+        QTest::newRow("address after 999") << QString(999, 'a') + "http://x"
+                                           << "http://";
+    }
+
+    void newFeedOffersTheClipboard() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, url);
+        QGuiApplication::clipboard()->setText(clipboard);
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        QVERIFY(Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->text().isEmpty());
+        dialog.show();
+        QCOMPARE(Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->text(), url);
+        QCOMPARE(dialog.windowTitle(), QString("Neuen RSS Feed angeben"));
+    }
+
+    void editedFeedKeepsItsAddressAndMayChangeItsCase() {
+        QGuiApplication::clipboard()->setText("http://elsewhere/");
+        CDlgNewFeed dialog(*config_, kDirectory, {0, 0});
+        dialog.SetEditMode(true);
+        dialog.SetName("Technik");
+        dialog.SetUrl("https://example.com/t");
+        dialog.SetCaption("Feed bearbeiten");
+        dialog.show();
+        QCOMPARE(Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->text(),
+                 QString("https://example.com/t"));
+        QCOMPARE(dialog.windowTitle(), QString("Feed bearbeiten"));
+
+        Control<QLineEdit>(&dialog, CDlgNewFeed::kNameId)->setText("TECHNIK");
+        MessageCatcher catcher;
+        QTest::mouseClick(Control<QPushButton>(&dialog, CDlgNewFeed::kOkId), Qt::LeftButton);
+        QVERIFY(catcher.Texts.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Name(), std::string("TECHNIK"));
+    }
+
+    void groupDialogChecksTheName_data() {
+        QTest::addColumn<int>("editGroup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");  // empty: accepted
+        QTest::newRow("empty") << -1 << "" << kNoGroupName;
+        QTest::newRow("duplicate") << -1 << "news" << kDuplicateGroup;
+        QTest::newRow("deleted group's name") << -1 << "OLD" << kDuplicateGroup;
+        QTest::newRow("own name in capitals") << 0 << "NEWS"
+                                              << "";
+        QTest::newRow("another group's name") << 1 << "News" << kDuplicateGroup;
+        // Q's feed sWelt would move onto NewsWelt.config.
+        QTest::newRow("shared store file") << 4 << "New" << kSharedFile;
+        QTest::newRow("new") << -1 << "Sport"
+                             << "";
+    }
+
+    void groupDialogChecksTheName() {
+        QFETCH(int, editGroup);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        CDlgNewGroup dialog(*config_, kDirectory, editGroup);
+        dialog.show();
+        Control<QLineEdit>(&dialog, CDlgNewGroup::kNameId)->setText(name);
+        MessageCatcher catcher;
+        QTest::mouseClick(Control<QPushButton>(&dialog, CDlgNewGroup::kOkId), Qt::LeftButton);
+        QCOMPARE(catcher.Texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(dialog.isVisible(), !message.isEmpty());
+        QCOMPARE(QString::fromStdString(dialog.Name()), name);
+    }
+
+    void groupDialogTakesItsPresets() {
+        CDlgNewGroup dialog(*config_, kDirectory, 0);
+        dialog.SetName("News");
+        dialog.SetCaption("Gruppe bearbeiten");
+        QCOMPARE(dialog.windowTitle(), QString("Neue Gruppe"));
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QString("Gruppe bearbeiten"));
+        QCOMPARE(Control<QLineEdit>(&dialog, CDlgNewGroup::kNameId)->text(), QString("News"));
+    }
+
+    void dialogsTakeTheirCaptionsFromTheirSections() {
+        const LanguageInUse language(LanguageWithSections({
+            {5, "0=Add Feed\n1044=Display name:\n2=Cancel\n"},
+            {6, "0=Add Group\n1003=Group name:\n1026=typed\n"},
+        }));
+        CDlgNewFeed feed(*config_, kDirectory, {0, -1});
+        feed.show();
+        QCOMPARE(feed.windowTitle(), QString("Add Feed"));
+        QCOMPARE(Control<QLabel>(&feed, CDlgNewFeed::kNameLabelId)->text(),
+                 QString("Display name:"));
+        QCOMPARE(Control<QPushButton>(&feed, CDlgNewFeed::kCancelId)->text(), QString("Cancel"));
+        // Without an entry the German caption stays.
+        QCOMPARE(Control<QLabel>(&feed, CDlgNewFeed::kUrlLabelId)->text(),
+                 QString("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an :"));
+        QCOMPARE(Control<QPushButton>(&feed, CDlgNewFeed::kOkId)->text(), QString("OK"));
+
+        CDlgNewGroup group(*config_, kDirectory, -1);
+        group.show();
+        QCOMPARE(group.windowTitle(), QString("Add Group"));
+        QCOMPARE(Control<QLabel>(&group, CDlgNewGroup::kNameLabelId)->text(),
+                 QString("Group name:"));
+        QCOMPARE(Control<QPushButton>(&group, CDlgNewGroup::kCancelId)->text(),
+                 QString("Abbrechen"));
+        // An edit field holds data, not a caption.
+        QVERIFY(Control<QLineEdit>(&group, CDlgNewGroup::kNameId)->text().isEmpty());
+
+        // The caller's caption wins over the translated title.
+        CDlgNewGroup renamed(*config_, kDirectory, 0);
+        renamed.SetCaption("Gruppe bearbeiten");
+        renamed.show();
+        QCOMPARE(renamed.windowTitle(), QString("Gruppe bearbeiten"));
+    }
+
+    void shippedEnglishFileTranslatesTheDialogs() {
+        const LanguageInUse language(
+            LoadLanguageFile(std::string(KESTROVA_SOURCE_LANGUAGE_DIR) + "en-en.lng"));
+        CDlgNewFeed feed(*config_, kDirectory, {0, -1});
+        feed.show();
+        QCOMPARE(feed.windowTitle(), QString("Add New RSS Feed"));
+        QCOMPARE(Control<QLabel>(&feed, CDlgNewFeed::kUrlLabelId)->text(),
+                 QString("Enter the address (URL) of the RSS feed:"));
+        CDlgNewGroup group(*config_, kDirectory, -1);
+        group.show();
+        QCOMPARE(group.windowTitle(), QString("New Group"));
+        QCOMPARE(Control<QPushButton>(&group, CDlgNewGroup::kCancelId)->text(), QString("Cancel"));
+    }
+
+    void translationReachesEveryLevelAndSharedIdentifiers() {
+        const LanguageInUse language(
+            LanguageWithSections({{2, "0=Page\n65535=Shared\n7=Box\n8=Field\n"}}));
+        QWidget page;
+        page.setProperty(kControlIdProperty, 0);
+        auto* box = new QGroupBox("box", &page);
+        box->setProperty(kControlIdProperty, 7);
+        auto* first = new QLabel("one", &page);
+        auto* nested = new QLabel("two", box);
+        auto* untranslated = new QLabel("three", box);
+        auto* unnumbered = new QLabel("four", box);
+        auto* field = new QLineEdit("data", box);
+        first->setProperty(kControlIdProperty, 65535);
+        nested->setProperty(kControlIdProperty, 65535);
+        untranslated->setProperty(kControlIdProperty, 9);
+        field->setProperty(kControlIdProperty, 8);
+
+        TranslateWindow(&page, 2);
+
+        QCOMPARE(page.windowTitle(), QString("Page"));
+        QCOMPARE(box->title(), QString("Box"));
+        QCOMPARE(first->text(), QString("Shared"));
+        QCOMPARE(nested->text(), QString("Shared"));
+        QCOMPARE(untranslated->text(), QString("three"));
+        QCOMPARE(unnumbered->text(), QString("four"));
+        QCOMPARE(field->text(), QString("data"));
+    }
+
+  private:
+    std::unique_ptr<CConfig> config_;
+};
+
+KESTROVA_GUI_TEST_MAIN(DialogsTest)
+
+#include "dialogs_test.moc"

@@ -1,0 +1,340 @@
+// The main window and the feed tree, driven as a user would, under a real X server.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "core/app/app_core.h"
+#include "core/model/article_store.h"
+#include "core/model/file_utils.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
+#include "gui/ui/command_ids.h"
+#include "gui/ui/feed_tree.h"
+#include "gui/ui/main_frame.h"
+
+using namespace kestrova;
+
+namespace {
+
+constexpr const char* kConfig =
+    "<Kestrova><GroupList><Group1><Name>Nachrichten</Name><Expanded>true</Expanded>"
+    "<FeedList Link=\"%1\" Desc=\"Technik\" LastCheck=\"\" Unread=\"3\" ID=\"1\"/>"
+    "<FeedList Link=\"http://127.0.0.1:9/x\" Desc=\"Welt\" LastCheck=\"\" Unread=\"0\" ID=\"2\"/>"
+    "</Group1></GroupList><Settings Schedule=\"false\"/></Kestrova>";
+
+QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// Answers the next modal dialog: fills its line edits in order and presses OK.
+void AnswerNextDialog(const QStringList& values) {
+    QTimer::singleShot(50, [values] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        for (int i = 0; i < values.size() && i < edits.size(); ++i) {
+            edits[i]->setText(values[i]);
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// Closes the next message box and keeps its text.
+void CloseNextMessage(QString* text) {
+    QTimer::singleShot(50, [text] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
+                *text = box->text();
+                box->accept();
+            }
+        }
+    });
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        data_ = std::make_unique<test::TempDir>();
+        server_ = std::make_unique<test::HttpTestServer>();
+        test::WriteTextFile(data_->File("Kestrova.config"),
+                            QString(kConfig)
+                                .arg(QString::fromStdString(server_->Url("/technik.xml")))
+                                .toStdString());
+        core_ = std::make_unique<CAppCore>();
+        StartupOptions options;
+        options.DataDirectory = data_->Path();
+        options.LanguageFolder = data_->Path();  // no language files: the German texts
+        QCOMPARE(core_->Start(options), StartupResult::Started);
+        frame_ = std::make_unique<CMainFrame>(*core_);
+        frame_->SetWindowShown(true);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+
+    void cleanup() {
+        frame_.reset();
+        core_.reset();
+        server_.reset();
+        data_.reset();
+    }
+
+    void treeShowsGroupsFeedsAndCounts() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        QVERIFY(ItemWithText(tree, "RSS Feeds"));
+        QVERIFY(ItemWithText(tree, "Nachrichten"));
+        QVERIFY(ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Welt"));
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova"));
+    }
+
+    void selectingAFeedRecountsItsArticles() {
+        ArticleList articles;
+        for (int i = 0; i < 11; ++i) {
+            CRSSFeed article;
+            article.Title = "A" + std::to_string(i);
+            article.Active = i < 7;
+            article.Readed = i >= 5 && i < 7;
+            articles.push_back(article);
+        }
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, articles);
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik (5)"));
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova - Technik (5)"));
+        QCOMPARE(core_->Store.Group(0).Feed(0).Unread, 5u);
+        QCOMPARE(core_->BusyFeed.load(), (FeedPosition{0, 0}));
+    }
+
+    void settingsTabDisablesTheFeedCommands() {
+        frame_->UpdateCommandStates();
+        QVERIFY(frame_->Action(command::Update)->isEnabled());
+        QVERIFY(frame_->Action(command::OpmlImport)->isEnabled());
+        frame_->NavigationSheet()->setCurrentIndex(1);
+        QVERIFY(!frame_->FeedTabActive());
+        for (const int id : {command::Update, command::OpmlImport, command::Delete}) {
+            QVERIFY2(!frame_->Action(id)->isEnabled(), QByteArray::number(id));
+        }
+        for (const int id : {command::Exit, command::About, command::ToggleStatusBar,
+                             command::ToggleNavigation, command::ToggleToolBar}) {
+            if (id != command::About) {
+                QVERIFY2(frame_->Action(id)->isEnabled(), QByteArray::number(id));
+            }
+        }
+        frame_->NavigationSheet()->setCurrentIndex(0);
+        QVERIFY(frame_->Action(command::Update)->isEnabled());
+    }
+
+    void contextMenusOfferTheCommandsOfEachKindOfItem() {
+        const auto ids = [this](int kind) {
+            QList<int> list;
+            for (const QAction* action : frame_->TreeMenuActions(kind)) {
+                list.append(action ? action->data().toInt() : 0);
+            }
+            return list;
+        };
+        QCOMPARE(ids(0),
+                 (QList<int>{command::NewGroup, 0, command::OpmlImport, 0, command::Update}));
+        QCOMPARE(ids(1), (QList<int>{command::NewFeed, command::NewGroup, command::Properties,
+                                     command::Delete, 0, command::Update}));
+        QCOMPARE(ids(2), (QList<int>{command::Properties, command::Delete, 0, command::Update}));
+    }
+
+    void deleteKeyOnTheRootDoesNothing() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "RSS Feeds"));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(core_->Store.FeedCount.load(), 2);
+        QVERIFY(ItemWithText(tree, "Nachrichten"));
+    }
+
+    void updatingOneFeedKeepsTheWindowResponsive() {
+        server_->Handle("/technik.xml",
+                        [this](const httplib::Request&, httplib::Response& response) {
+                            server_->Pause(std::chrono::milliseconds(400));
+                            response.set_content(
+                                "<rss version='2.0'><channel><item><title>Eins</title></item>"
+                                "<item><title>Zwei</title></item></channel></rss>",
+                                "application/xml");
+                        });
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik"));  // recounted: no articles yet
+        frame_->Action(command::Update)->trigger();
+        QVERIFY(core_->Runner.Running());
+        // The window keeps handling events while the feed downloads.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(20);
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+        QVERIFY(ticks >= 5);
+        QTRY_COMPARE_WITH_TIMEOUT(frame_->statusBar()->currentMessage(),
+                                  QString("Der RSS Feed Technik hat 2 neue Nachrichten."), 5000);
+        QVERIFY(ItemWithText(tree, "Technik (2)"));
+        QCOMPARE(core_->Store.Articles.size(), std::size_t{2});
+    }
+
+    void aSecondUpdateDuringARunIsRefused() {
+        server_->Handle(
+            "/technik.xml", [this](const httplib::Request&, httplib::Response& response) {
+                server_->Pause(std::chrono::milliseconds(300));
+                response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
+            });
+        QVERIFY(core_->Runner.TryStart(UpdateRequest::AllGroupsRun(false)));
+        QTimer::singleShot(100, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("QMessageBox") && window->isVisible()) {
+                    QTest::keyClick(window, Qt::Key_Enter);
+                }
+            }
+        });
+        frame_->UpdateAllFeeds();  // shows the waiting message, which the timer closes
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+        QCOMPARE(server_->RequestCount("/technik.xml"), 1);
+    }
+
+    void aNewGroupShowsItsNameAsTypedAndStoresTheSafeName() {
+        AnswerNextDialog({"A/B"});
+        frame_->Action(command::NewGroup)->trigger();
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        QVERIFY(ItemWithText(tree, "A/B"));
+        QCOMPARE(core_->Store.GroupCount(), 2);
+        QCOMPARE(QString::fromStdString(core_->Store.Group(1).Name), QString("A_B"));
+        frame_->FeedTree()->RebuildTree();
+        QVERIFY(ItemWithText(tree, "A_B"));
+    }
+
+    void aNewFeedGoesIntoTheFirstGroupAndIsFetchedAtOnce() {
+        server_->Serve(
+            "/neu.xml", 200,
+            "<rss version='2.0'><channel><item><title>Erste</title></item></channel></rss>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "RSS Feeds"));
+        ItemWithText(tree, "Nachrichten")->setExpanded(false);
+        AnswerNextDialog({"Neu", QString::fromStdString(server_->Url("/neu.xml"))});
+        frame_->Action(command::NewFeed)->trigger();
+        QCOMPARE(core_->Store.Group(0).FeedCount(), std::size_t{3});
+        QVERIFY(ItemWithText(tree, "Nachrichten")->isExpanded());
+        QCOMPARE(tree->currentItem()->text(0), QString("Neu"));
+        QTRY_VERIFY_WITH_TIMEOUT(ItemWithText(tree, "Neu (1)") != nullptr, 5000);
+    }
+
+    void renamingAFeedMovesItsArticlesAndRelabelsIt() {
+        test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        AnswerNextDialog({"Globus"});
+        frame_->Action(command::Properties)->trigger();
+        QVERIFY(ItemWithText(tree, "Globus"));
+        QVERIFY(test::ReadTextFile(data_->File("NachrichtenWelt.config")).empty());
+        QCOMPARE(test::ReadTextFile(data_->File("NachrichtenGlobus.config")),
+                 std::string("<Kestrova/>"));
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova - Globus"));
+    }
+
+    void aGroupBeingUpdatedCannotBeRenamed() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Nachrichten"));
+        core_->BusyFeed = FeedPosition{0, 1};
+        QString message;
+        CloseNextMessage(&message);
+        frame_->Action(command::Properties)->trigger();
+        QCOMPARE(message, QString("Diese Gruppe wird gerade aktualisiert.Bitte warten Sie mit dem "
+                                  "Umbenennen."));
+        QCOMPARE(QString::fromStdString(core_->Store.Group(0).Name), QString("Nachrichten"));
+    }
+
+    void hidingToTheTrayAndBackLeavesTheRootSelected() {
+        QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        std::remove(data_->File("Kestrova.config").c_str());
+        frame_->close();  // the close box
+        QTRY_VERIFY(!frame_->isVisible());
+        QVERIFY(frame_->InTray());
+        QVERIFY(!test::ReadTextFile(data_->File("Kestrova.config")).empty());
+        frame_->UpdateCommandStates();
+        QCOMPARE(frame_->Action(command::ShowHide)->text(), QString("Maximieren"));
+        frame_->Action(command::ShowHide)->trigger();
+        QTRY_VERIFY(frame_->isVisible());
+        QVERIFY(!frame_->InTray());
+        QCOMPARE(tree->currentItem()->text(0), QString("RSS Feeds"));
+        frame_->UpdateCommandStates();
+        QCOMPARE(frame_->Action(command::ShowHide)->text(), QString("Minimieren"));
+        QCOMPARE(frame_->Action(command::ToggleScheduler)->text(), QString("Zeitplaner starten"));
+        core_->SetScheduler(true);
+        frame_->UpdateCommandStates();
+        QCOMPARE(frame_->Action(command::ToggleScheduler)->text(), QString("Zeitplaner beenden"));
+        core_->SetScheduler(false);
+    }
+
+    void deletingAFeedAndAGroupRemovesTheirFiles() {
+        test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
+        test::WriteTextFile(data_->File("NachrichtenTechnik.config"), "<Kestrova/>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        QString question;
+        QTimer::singleShot(50, [&question] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(question, QString("Wollen Sie diesen Feed wirklich löschen ?"));
+        QVERIFY(!ItemWithText(tree, "Welt"));
+        QVERIFY(!FileExists(data_->File("NachrichtenWelt.config")));
+        QCOMPARE(core_->Store.FeedCount.load(), 1);
+
+        tree->setCurrentItem(ItemWithText(tree, "Nachrichten"));
+        QTimer::singleShot(50, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            box->button(QMessageBox::Yes)->click();
+        });
+        frame_->Action(command::Delete)->trigger();
+        QVERIFY(!ItemWithText(tree, "Nachrichten"));
+        QVERIFY(!FileExists(data_->File("NachrichtenTechnik.config")));
+        QCOMPARE(core_->Store.FeedCount.load(), 0);
+        QCOMPARE(core_->Store.GroupCount(), 1);  // the slot stays, marked deleted
+        frame_->UpdateCommandStates();
+        QVERIFY(!frame_->Action(command::NewFeed)->isEnabled());  // no group left
+    }
+
+    void saveStateWritesTheConfigurationAndSelectsTheRoot() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Welt"));
+        ItemWithText(tree, "Nachrichten")->setExpanded(false);
+        std::remove(data_->File("Kestrova.config").c_str());
+        frame_->SaveState();
+        QCOMPARE(tree->currentItem()->text(0), QString("RSS Feeds"));
+        const std::string saved = test::ReadTextFile(data_->File("Kestrova.config"));
+        QVERIFY(saved.find("<Name>Nachrichten</Name><Expanded>false</Expanded>") !=
+                std::string::npos);
+    }
+
+  private:
+    std::unique_ptr<test::TempDir> data_;
+    std::unique_ptr<test::HttpTestServer> server_;
+    std::unique_ptr<CAppCore> core_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+KESTROVA_GUI_TEST_MAIN(MainFrameTest)
+
+#include "main_frame_test.moc"

@@ -1,0 +1,532 @@
+// Reading: the article list, the browser pane and its bar, the application's own pages and
+// the About box, driven as a user would under a real X server.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <cstdlib>
+
+#include "core/app/app_core.h"
+#include "core/model/article_store.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/page_text.h"
+#include "support/test_support.h"
+#include "gui/ui/about_box.h"
+#include "gui/ui/article_list.h"
+#include "gui/ui/article_list_model.h"
+#include "gui/ui/article_pane.h"
+#include "gui/ui/browser_bar.h"
+#include "gui/ui/browser_view.h"
+#include "gui/ui/command_ids.h"
+#include "gui/ui/feed_tree.h"
+#include "gui/ui/main_frame.h"
+
+using namespace kestrova;
+using kestrova::test::PageText;
+
+namespace {
+
+constexpr const char* kConfig =
+    "<Kestrova><GroupList><Group1><Name>Nachrichten</Name><Expanded>true</Expanded>"
+    "<FeedList Link=\"http://127.0.0.1:9/a\" Desc=\"Technik\" LastCheck=\"\" Unread=\"0\" "
+    "ID=\"1\"/>"
+    "<FeedList Link=\"http://127.0.0.1:9/b\" Desc=\"Welt\" LastCheck=\"\" Unread=\"0\" ID=\"2\"/>"
+    "</Group1></GroupList><Settings Schedule=\"false\" RightViewY=\"%1\"/></Kestrova>";
+
+constexpr int kPageWait = 15000;
+
+CRSSFeed Article(const std::string& title, bool read, const std::string& description = "") {
+    CRSSFeed article;
+    article.Title = title;
+    article.Date = "01 DEC 2026 10:00:00";
+    article.Description = description.empty() ? "Text of " + title : description;
+    article.Link = "http://127.0.0.1:9/" + title;
+    article.Readed = read;
+    return article;
+}
+
+QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {
+    const QList<QTreeWidgetItem*> found =
+        tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// Collects the addresses handed to the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+  public:
+    QList<QUrl> Opened;
+
+  public slots:
+    void Open(const QUrl& url) { Opened.append(url); }
+};
+
+}  // namespace
+
+class ReadingTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() { StartWith(0); }
+
+    void cleanup() {
+        frame_.reset();
+        core_.reset();
+        server_.reset();
+        maker_.reset();
+        data_.reset();
+    }
+
+    void clickingAnUnreadArticleShowsItsPageAndMarksItRead() {
+        ShowTechnik({Article("A0", false), Article("A1", true), Article("A2", false)});
+        QVERIFY(ItemWithText(Tree(), "Technik (2)"));
+        QVERIFY(Bold(0));
+
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+        QVERIFY(core_->Store.Articles[0].Readed);
+        QVERIFY(!Bold(0));
+        QVERIFY(ItemWithText(Tree(), "Technik (1)"));
+        QCOMPARE(core_->Store.Group(0).Feed(0).Unread, 1u);
+        QVERIFY(frame_->FeedTree()->ArticlesModified);
+
+        ClickRow(1);  // already read: the page changes, the count does not
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A1"), kPageWait);
+        QVERIFY(ItemWithText(Tree(), "Technik (1)"));
+
+        ClickRow(2);  // the last unread one: the label loses its count
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A2"), kPageWait);
+        QVERIFY(ItemWithText(Tree(), "Technik"));
+        QCOMPARE(core_->Store.Group(0).Feed(0).Unread, 0u);
+    }
+
+    void readMarksReachTheFileWhenTheSelectionMovesOn() {
+        ShowTechnik({Article("A0", false), Article("A1", false)});
+        ClickRow(1);
+        Tree()->setCurrentItem(ItemWithText(Tree(), "Welt"));
+        ArticleList stored;
+        LoadArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Display, stored);
+        QCOMPARE(stored.size(), 2u);
+        QVERIFY(!stored[0].Readed);
+        QVERIFY(stored[1].Readed);
+    }
+
+    void markingSeveralArticlesChangesTheCountOnce() {
+        ShowTechnik({Article("A0", true), Article("A1", false), Article("A2", false),
+                     Article("A3", false)});
+        SelectRows({1, 2, 3});
+        QCOMPARE(List()->LastShownItem(), -1);  // several rows: nothing shown or marked
+        QVERIFY(ItemWithText(Tree(), "Technik (3)"));
+
+        TriggerMenuAction(command::MarkRead);
+        QVERIFY(ItemWithText(Tree(), "Technik"));
+        TriggerMenuAction(command::MarkRead);  // already read: nothing changes
+        QCOMPARE(core_->Store.Group(0).Feed(0).Unread, 0u);
+
+        SelectRows({0, 1});
+        TriggerMenuAction(command::MarkUnread);
+        QVERIFY(ItemWithText(Tree(), "Technik (2)"));
+        QVERIFY(Bold(0));
+        QVERIFY(Bold(1));
+        QVERIFY(!Bold(2));
+    }
+
+    void deletingRowsChoosesTheNextRow_data() {
+        QTest::addColumn<int>("articles");
+        QTest::addColumn<int>("shownRow");
+        QTest::addColumn<int>("selectedAfter");
+        QTest::addColumn<QString>("pageAfter");
+        QTest::addColumn<bool>("selectedMarkedRead");
+        // Row 3 shown and deleted: row 2 is selected, shown and marked read.
+        QTest::newRow("row 3") << 5 << 3 << 2 << "Text of A2" << true;
+        // Row 0 shown and deleted: the new row 0 has the shown row's number, so the deleted
+        // article's page stays and the new first row stays unread.
+        QTest::newRow("row 0") << 5 << 0 << 0 << "Text of A0" << false;
+        // The only row: an empty list and a blank page.
+        QTest::newRow("only row") << 1 << 0 << -1 << "" << false;
+    }
+
+    void deletingRowsChoosesTheNextRow() {
+        QFETCH(int, articles);
+        QFETCH(int, shownRow);
+        QFETCH(int, selectedAfter);
+        QFETCH(QString, pageAfter);
+        QFETCH(bool, selectedMarkedRead);
+        ArticleList list;
+        for (int i = 0; i < articles; ++i) {
+            list.push_back(Article("A" + std::to_string(i), false));
+        }
+        ShowTechnik(list);
+        ClickRow(shownRow);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains(QString("Text of A%1").arg(shownRow)),
+                                 kPageWait);
+        const std::uint32_t unreadBefore = core_->Store.Group(0).Feed(0).Unread;
+
+        QTest::keyClick(List(), Qt::Key_Delete);
+
+        QCOMPARE(List()->Model()->rowCount(), articles - 1);
+        QVERIFY(!core_->Store.Articles[static_cast<std::size_t>(shownRow)].Active);
+        QCOMPARE(core_->Store.Articles.size(), static_cast<std::size_t>(articles));
+        // The shown article was read already; the deletion itself changes no count.
+        const std::uint32_t newlyRead = selectedMarkedRead ? 1 : 0;
+        QCOMPARE(core_->Store.Group(0).Feed(0).Unread, unreadBefore - newlyRead);
+        const QModelIndexList selected = List()->selectionModel()->selectedRows();
+        if (selectedAfter < 0) {
+            QVERIFY(selected.isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(Browser()->url().toString(), QString("about:blank"),
+                                      kPageWait);
+            QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).trimmed().isEmpty(), kPageWait);
+            return;
+        }
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), selectedAfter);
+        QCOMPARE(List()->Model()->Article(selectedAfter).Readed, selectedMarkedRead);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains(pageAfter), kPageWait);
+    }
+
+    void deletingAnUnreadArticleLowersTheCount() {
+        ShowTechnik(
+            {Article("A0", true), Article("A1", false), Article("A2", true), Article("A3", false)});
+        SelectRows({1, 2});
+        TriggerMenuAction(command::DeleteArticles);
+        QCOMPARE(List()->Model()->rowCount(), 2);
+        QVERIFY(!core_->Store.Articles[1].Active);
+        QVERIFY(!core_->Store.Articles[2].Active);
+        // Only the unread one of the two counted; row 0 (read) is shown next.
+        QVERIFY(ItemWithText(Tree(), "Technik (1)"));
+        QCOMPARE(List()->selectionModel()->selectedRows().first().row(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+    }
+
+    void selectAllShowsTheFirstRowOnlyWhenNothingWasSelected() {
+        ShowTechnik({Article("A0", false), Article("A1", false), Article("A2", false)});
+        frame_->Action(command::SelectAll)->trigger();
+        QCOMPARE(List()->selectionModel()->selectedRows().size(), 3);
+        QVERIFY(core_->Store.Articles[0].Readed);
+        QVERIFY(!core_->Store.Articles[1].Readed);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+
+        ShowTechnik({Article("A0", false), Article("A1", false), Article("A2", false)});
+        ClickRow(2);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A2"), kPageWait);
+        QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(List()->selectionModel()->selectedRows().size(), 3);
+        QVERIFY(!core_->Store.Articles[0].Readed);
+        QVERIFY(PageText(Browser()).contains("Text of A2"));
+    }
+
+    void theContextMenuBelongsToRowsOnly() {
+        ShowTechnik({Article("A0", false)});
+        QVERIFY(!MenuAppearsAt(QPoint(20, List()->viewport()->height() - 5)));
+        QVERIFY(MenuAppearsAt(List()->visualRect(List()->Model()->index(0, 0)).center()));
+    }
+
+    void scriptsInAnArticleNeverRun() {
+        const QString script =
+            "<script>document.title='ran'</script>"
+            "<img src=\"x\" onerror=\"document.title='ran'\">";
+        ShowTechnik({Article("A0", false, ("Body" + script).toStdString())});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Body"), kPageWait);
+        QTest::qWait(300);
+        QVERIFY(Browser()->title() != "ran");
+
+        // A page from the web runs its scripts as in any browser.
+        server_->Serve("/page.html", 200,
+                       ("<html><body>Web" + script + "</body></html>").toStdString(), "text/html");
+        Browser()->Navigate(QString::fromStdString(server_->Url("/page.html")));
+        QTRY_COMPARE_WITH_TIMEOUT(Browser()->title(), QString("ran"), kPageWait);
+    }
+
+    void theRootShowsTheWelcomePage() {
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Willkommen bei Kestrova"),
+                                 kPageWait);
+        Tree()->setCurrentItem(ItemWithText(Tree(), "Welt"));
+        QTRY_VERIFY_WITH_TIMEOUT(!PageText(Browser()).contains("Willkommen"), kPageWait);
+        Tree()->setCurrentItem(Tree()->topLevelItem(0));
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("OPML Import"), kPageWait);
+        QCOMPARE(List()->Model()->rowCount(), 0);
+    }
+
+    void theAddressFieldNavigatesAndKeepsWhatWasTyped() {
+        server_->Serve("/one.html", 200,
+                       "<html><body>Page one <a id=l href=\"/two.html\">two</a></body></html>",
+                       "text/html");
+        server_->Serve("/two.html", 200, "<html><body>Page two</body></html>", "text/html");
+        QComboBox* field = Bar()->AddressField();
+        const QString typed = QString::fromStdString(server_->Url("/one.html"));
+        field->setFocus();
+        QTest::keyClicks(field->lineEdit(), typed);
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        QCOMPARE(field->count(), 1);
+        QSignalSpy loaded(Browser(), &QWebEngineView::loadFinished);
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QCOMPARE(field->count(), 2);  // every Enter adds the entry, repeats included
+        QVERIFY(loaded.wait(kPageWait));
+        QCOMPARE(field->itemText(1), typed);
+
+        // Following a link inside the page leaves the field alone.
+        Browser()->page()->runJavaScript("document.getElementById('l').click()");
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+        QCOMPARE(field->currentText(), typed);
+
+        // Back and forward, from the menu and from the bar.
+        Browser()->Navigate(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        Browser()->Navigate(QString::fromStdString(server_->Url("/two.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+        frame_->Action(command::BrowserBack)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        Bar()->Button(command::BrowserForward)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+
+        // Choosing an entry of the list goes there.
+        field->addItem(QString::fromStdString(server_->Url("/two.html")));
+        Browser()->ShowHtml("<html>elsewhere</html>");
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("elsewhere"), kPageWait);
+        field->activated(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+    }
+
+    void theExternalBrowserGetsTheAddressInLowerCase_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("empty") << ""
+                               << "about:blank";
+        QTest::newRow("no web address") << "Kestrova"
+                                        << "about:blank";
+        QTest::newRow("capitals") << "HTTP://Example.ORG/News"
+                                  << "http://example.org/news";
+        QTest::newRow("www only") << "WWW.Example.org"
+                                  << "http://www.example.org";
+    }
+
+    void theExternalBrowserGetsTheAddressInLowerCase() {
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        UrlCatcher catcher;
+        for (const char* scheme : {"http", "about"}) {
+            QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+        }
+        Bar()->AddressField()->setEditText(typed);
+        Bar()->Button(command::BrowserExternal)->trigger();
+        for (const char* scheme : {"http", "about"}) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+        QCOMPARE(catcher.Opened.size(), 1);
+        QCOMPARE(catcher.Opened.first().toString(), opened);
+    }
+
+    void printingAsksForAPrinterFirst() {
+        QString dialogClass;
+        QTimer::singleShot(500, [&dialogClass] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialogClass = dialog->metaObject()->className();
+                QMetaObject::invokeMethod(dialog, "reject");
+            }
+        });
+        Bar()->Button(command::BrowserPrint)->trigger();
+        QCOMPARE(dialogClass, QString("QPrintDialog"));
+    }
+
+    void theBrowserBarCarriesItsTooltips() {
+        QCOMPARE(Bar()->Button(command::BrowserBack)->toolTip(), QString("Zurück"));
+        QCOMPARE(Bar()->Button(command::BrowserExternal)->toolTip(),
+                 QString("Im externen Browser öffnen"));
+        QCOMPARE(Bar()->AddressLabel()->text(), QString("Adresse :"));
+        QCOMPARE(Bar()->AddressField()->width(), 250);
+    }
+
+    void theUpdateCheckShowsTheAnswerOfTheServer_data() {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same version") << "0.9.8.1075"
+                                      << "Keine neue Version verfügbar";
+        QTest::newRow("later build") << "0.9.8.1076"
+                                     << "Neue Version verfügbar";
+        QTest::newRow("later minor") << "0.9.10.1"
+                                     << "Neue Version verfügbar";
+        QTest::newRow("no server") << ""
+                                   << "Keine neue Version verfügbar";
+        QTest::newRow("silent server") << "silent"
+                                       << "Keine neue Version verfügbar";
+    }
+
+    void theUpdateCheckShowsTheAnswerOfTheServer() {
+        QFETCH(QString, remote);
+        QFETCH(QString, expected);
+        if (remote.isEmpty()) {
+            maker_ = std::make_unique<test::EnvVar>(kMakerUrlVariable, "http://127.0.0.1:9");
+        } else if (remote == "silent") {
+            server_->ServeNothing("/dwnld/version.xml");
+        } else {
+            server_->Serve(
+                "/dwnld/version.xml", 200,
+                "<Torvanel><Products Kestrova=\"" + remote.toStdString() + "\"/></Torvanel>");
+        }
+        QElapsedTimer clock;
+        clock.start();
+        frame_->Action(command::CheckUpdates)->trigger();
+        QVERIFY(clock.elapsed() < 1000);  // the window goes on while the server is asked
+        QVERIFY(frame_->UpdateCheckRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!frame_->UpdateCheckRunning(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains(expected), kPageWait);
+        QVERIFY(PageText(Browser()).contains("0.9.8.1075"));
+        if (expected.startsWith("Neue")) {
+            QVERIFY(PageText(Browser()).contains(remote));
+        }
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void aWindowClosedDuringTheUpdateCheckWaitsForIt() {
+        server_->ServeNothing("/dwnld/version.xml");
+        frame_->Action(command::CheckUpdates)->trigger();
+        QVERIFY(frame_->UpdateCheckRunning());
+        frame_.reset();  // waits for the bounded question, then cleans up after it
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void theHelpCommandOpensTheFaqInTheBrowserPane() {
+        server_->Serve("/FAQ.html", 200, "<html><body>Frequently asked</body></html>", "text/html");
+        frame_->Action(command::Help)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Frequently asked"), kPageWait);
+    }
+
+    void theAboutBoxNamesProgramAndVersion() {
+        CAboutBox box(core_->Version, DefaultMakerSite(), frame_.get());
+        QCOMPARE(box.windowTitle(), QString("Über Kestrova RSS Reader"));
+        QCOMPARE(box.VersionLine()->text(), QString("Kestrova v.0.9.8.1075"));
+        QVERIFY(box.WebLink()->text().contains("href=\"http://127.0.0.1:"));
+        QVERIFY(box.EmailLink()->text().contains("href=\"mailto:"));
+        QCOMPARE(box.WebLink()->toolTip(), QString("Erfahren Sie mehr über Kestrova"));
+    }
+
+    void theListKeepsTheHeightTheUserGaveIt() {
+        QSplitter* splitter = frame_->ArticlePane()->Splitter();
+        const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+        // First start: 40 % for the list.
+        QVERIFY(qAbs(splitter->sizes().at(0) - total * 4 / 10) <= 10);
+        // The user drags the divider 60 pixels down.
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, grip + QPoint(0, 60),
+                         handle->mapToGlobal(grip + QPoint(0, 60)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
+        QVERIFY(splitter->sizes().at(0) > total * 4 / 10 + 40);
+        QTRY_COMPARE(core_->Store.RightViewY, List()->height());
+        const int height = core_->Store.RightViewY;
+        core_->SaveConfiguration();
+
+        cleanup();
+        StartWith(height);
+        QTRY_COMPARE(List()->height(), height);
+    }
+
+  private:
+    void StartWith(int rightViewY) {
+        data_ = std::make_unique<test::TempDir>();
+        server_ = std::make_unique<test::HttpTestServer>();
+        maker_ = std::make_unique<test::EnvVar>(kMakerUrlVariable, server_->Url(""));
+        test::WriteTextFile(data_->File("Kestrova.config"),
+                            QString(kConfig).arg(rightViewY).toStdString());
+        core_ = std::make_unique<CAppCore>();
+        StartupOptions options;
+        options.DataDirectory = data_->Path();
+        options.LanguageFolder = data_->Path();  // no language files: the German texts
+        QCOMPARE(core_->Start(options), StartupResult::Started);
+        frame_ = std::make_unique<CMainFrame>(*core_);
+        frame_->SetWindowShown(true);
+        frame_->resize(1000, 700);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+
+    QTreeWidget* Tree() const { return frame_->FeedTree()->Tree(); }
+    CViewRight1* List() const { return frame_->ArticleList(); }
+    CViewRight2* Browser() const { return frame_->Browser(); }
+    CViewRightToolBar* Bar() const { return frame_->BrowserBar(); }
+
+    // Writes the articles as Technik's file and selects Technik.
+    void ShowTechnik(const ArticleList& articles) {
+        Tree()->setCurrentItem(ItemWithText(Tree(), "Welt"));
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Display, articles);
+        const QList<QTreeWidgetItem*> technik =
+            Tree()->findItems("Technik", Qt::MatchStartsWith | Qt::MatchRecursive);
+        QVERIFY(!technik.isEmpty());
+        Tree()->setCurrentItem(technik.first());
+        QCOMPARE(List()->Model()->rowCount(), static_cast<int>(articles.size()));
+    }
+
+    void ClickRow(int row) {
+        const QRect rect = List()->visualRect(List()->Model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    // Selects the rows in one step, as a Shift+click over a range does.
+    void SelectRows(const QList<int>& rows) {
+        QItemSelection selection;
+        for (const int row : rows) {
+            selection.select(List()->Model()->index(row, 0), List()->Model()->index(row, 1));
+        }
+        List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+
+    bool Bold(int row) const {
+        return List()
+            ->Model()
+            ->data(List()->Model()->index(row, 0), Qt::FontRole)
+            .value<QFont>()
+            .bold();
+    }
+
+    void TriggerMenuAction(int commandId) {
+        for (QAction* action : List()->MenuActions()) {
+            if (action->data().toInt() == commandId) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL("no such menu entry");
+    }
+
+    bool MenuAppearsAt(const QPoint& point) {
+        bool appeared = false;
+        QTimer::singleShot(300, [&appeared] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                appeared = qobject_cast<QMenu*>(popup) != nullptr;
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                List()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(List()->viewport(), &event);
+        QTest::qWait(400);
+        return appeared;
+    }
+
+    std::unique_ptr<test::TempDir> data_;
+    std::unique_ptr<test::HttpTestServer> server_;
+    std::unique_ptr<test::EnvVar> maker_;
+    std::unique_ptr<CAppCore> core_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+KESTROVA_GUI_TEST_MAIN(ReadingTest)
+#include "reading_test.moc"
