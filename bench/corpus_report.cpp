@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch/feed_document.h"
 #include "core/fetch/feed_parser.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_utils.h"
@@ -112,6 +113,7 @@ struct Figures {
     std::size_t Documents = 0;
     std::map<std::string, std::size_t> Refused;  // reason -> documents
     std::size_t RefusedWellFormed = 0;
+    std::size_t Repaired = 0;
     std::size_t Items = 0;
     std::size_t Articles = 0;
     std::size_t ItemsWithDate = 0;
@@ -188,13 +190,31 @@ int main(int argc, char** argv) {
     Figures figures;
     for (const Document& entry : ReadManifest(corpus)) {
         ++figures.Documents;
-        XmlDocument document;
-        if (!document.LoadFile(corpus + entry.Path)) {
-            ++figures.Refused["not well-formed"];
+        std::string bytes;
+        ReadWholeFile(corpus + entry.Path, &bytes);
+        // As if served from a web address: relative links resolve against it.
+        const FeedDocument feed =
+            LoadFeedDocument(bytes, "", "https://feeds.example.org/" + entry.Path);
+        std::string reason = feed.Reason;
+        if (feed.Loaded) {
+            reason = NotAFeedReason(feed.Document, ParseFeedDocument(feed.Document, kNow).size());
+        }
+        if (!reason.empty()) {
+            // Grouped by the kind of fault, without line numbers and names.
+            const std::size_t colon = reason.find(':');
+            std::string kind = reason.substr(0, reason.find(" at line"));
+            if (colon != std::string::npos && kind.size() > colon) {
+                kind = reason.substr(0, colon);
+            }
+            if (colon != std::string::npos) {
+                kind += ":" + reason.substr(colon + 1).substr(0, 40);
+            }
+            ++figures.Refused[kind];
             figures.RefusedWellFormed += entry.WellFormed;
             continue;
         }
-        CountItems(document.Node(), undated, figures);
+        figures.Repaired += feed.Repairs != kRepairNone;
+        CountItems(feed.Document.Node(), undated, figures);
     }
     std::size_t refused = 0;
     for (const auto& [reason, count] : figures.Refused) {
@@ -204,8 +224,9 @@ int main(int argc, char** argv) {
     std::printf("refused:                                 %zu (of them well-formed: %zu)\n",
                 refused, figures.RefusedWellFormed);
     for (const auto& [reason, count] : figures.Refused) {
-        std::printf("  %-38s %zu\n", reason.c_str(), count);
+        std::printf("  %4zu  %s\n", count, reason.c_str());
     }
+    std::printf("accepted after a repair:                 %zu\n", figures.Repaired);
     std::printf("items in accepted documents:             %zu\n", figures.Items);
     std::printf("articles made of them:                   %zu (dropped %zu)\n", figures.Articles,
                 figures.Items - figures.Articles);

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
+#include <libxml/uri.h>
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
@@ -143,6 +144,26 @@ std::string QualifiedName(const xmlChar* name, const xmlNs* ns) {
     }
     result += FromXml(name);
     return result;
+}
+
+// "not well-formed at line 3: Opening and ending tag mismatch: b and a", on one line.
+std::string DescribeParseError(const xmlError* error) {
+    if (error == nullptr || error->code == XML_ERR_OK) {
+        return "not well-formed";
+    }
+    std::string message = error->message ? error->message : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::string text = "not well-formed";
+    if (error->line > 0) {
+        text += " at line " + std::to_string(error->line);
+    }
+    if (!message.empty()) {
+        text += ": " + message;
+    }
+    return text;
 }
 
 }  // namespace
@@ -288,6 +309,36 @@ std::string XmlNode::Text() const {
     return TakeXmlString(xmlNodeGetContent(node_));
 }
 
+std::string XmlNode::InnerXml() const {
+    if (!node_) {
+        return {};
+    }
+    std::string markup;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer == nullptr) {
+        return markup;
+    }
+    for (xmlNodePtr child = node_->children; child; child = child->next) {
+        xmlNodeDump(buffer, node_->doc, child, 0, 0);
+    }
+    markup = FromXml(xmlBufferContent(buffer));
+    xmlBufferFree(buffer);
+    return markup;
+}
+
+std::string XmlNode::ResolveUrl(const std::string& reference) const {
+    if (!node_ || node_->doc == nullptr) {
+        return reference;
+    }
+    xmlChar* base = xmlNodeGetBase(node_->doc, node_);
+    if (base == nullptr) {
+        return reference;
+    }
+    xmlChar* resolved = xmlBuildURI(reinterpret_cast<const xmlChar*>(reference.c_str()), base);
+    xmlFree(base);
+    return resolved ? TakeXmlString(resolved) : reference;
+}
+
 XmlDocument::XmlDocument() {
     InitialiseLibxml();
 }
@@ -326,10 +377,18 @@ bool XmlDocument::LoadFile(const std::string& path) {
 }
 
 bool XmlDocument::LoadMemory(std::string_view data) {
+    return LoadMemory(data, XmlLoadOptions(), nullptr);
+}
+
+bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOptions,
+                             std::string* problem) {
     Release();
     SilenceErrors();
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) {
+        if (problem) {
+            *problem = "out of memory";
+        }
         return false;
     }
     context->sax->getEntity = GetEntityWithHtmlFallback;
@@ -337,9 +396,14 @@ bool XmlDocument::LoadMemory(std::string_view data) {
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load.
     MemoryReader reader{data};
+    const char* url = loadOptions.BaseUrl.empty() ? nullptr : loadOptions.BaseUrl.c_str();
+    const char* encoding = loadOptions.Encoding.empty() ? nullptr : loadOptions.Encoding.c_str();
     xmlDocPtr parsed =
-        xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, nullptr, nullptr, options);
+        xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, url, encoding, options);
     const bool wellFormed = parsed != nullptr && context->wellFormed;
+    if (!wellFormed && problem) {
+        *problem = DescribeParseError(xmlCtxtGetLastError(context));
+    }
     xmlFreeParserCtxt(context);
     if (!wellFormed) {
         if (parsed) {

@@ -70,8 +70,25 @@ class XmlNode {
     // The text of the node; for an element the concatenated text of everything inside it.
     std::string Text() const;
 
+    // The markup inside an element (its children serialised), for embedded XHTML.
+    std::string InnerXml() const;
+
+    // `reference` resolved against the node's base address: its xml:base attributes and
+    // those of its ancestors, then the address the document was loaded from. Returned
+    // unchanged when there is nothing to resolve it against or it cannot be resolved.
+    std::string ResolveUrl(const std::string& reference) const;
+
   private:
     _xmlNode* node_ = nullptr;
+};
+
+// How a document from outside (a feed) is read, beyond the strict defaults.
+struct XmlLoadOptions {
+    // The character encoding to read with when the document declares none; empty for the
+    // XML default (UTF-8, or what a byte order mark says).
+    std::string Encoding;
+    // The address the document came from: relative addresses inside it resolve against it.
+    std::string BaseUrl;
 };
 
 class XmlDocument {
@@ -87,6 +104,9 @@ class XmlDocument {
     // cannot be read or is not well-formed.
     bool LoadFile(const std::string& path);
     bool LoadMemory(std::string_view data);
+    // As above; on failure `problem` (when given) receives the reason, such as
+    // "not well-formed at line 3: Opening and ending tag mismatch: b and a".
+    bool LoadMemory(std::string_view data, const XmlLoadOptions& options, std::string* problem);
 
     // The document node: select "Root/Child" paths from here.
     XmlNode Node() const;
