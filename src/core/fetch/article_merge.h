@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch/feed_parser.h"
 #include "core/model/subscription_model.h"
 
 namespace kestrova {
-
-struct EarlierReading;
 
 // A parsed article is known when a stored one contains its title (case-sensitive) and has
 // the same description, or an empty one. Deleted articles keep their title and lose their

@@ -47,6 +47,28 @@ std::optional<char32_t> NumericReference(std::string_view body) {
     return value;
 }
 
+bool IsBlockTag(std::string_view tag) {
+    if (!tag.empty() && tag[0] == '/') {
+        tag.remove_prefix(1);
+    }
+    std::string name;
+    for (const char c : tag) {
+        if (!IsAsciiAlnum(c)) {
+            break;
+        }
+        name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    static constexpr std::string_view kBlocks[] = {
+        "br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table", "h1", "h2", "h3",
+        "h4", "h5", "h6", "blockquote", "pre", "hr", "img", "dd", "dt", "section", "article"};
+    for (const std::string_view block : kBlocks) {
+        if (name == block) {
+            return true;
+        }
+    }
+    return name.empty();  // comments, declarations
+}
+
 }  // namespace
 
 std::optional<char32_t> HtmlEntityCodePoint(std::string_view name) {
@@ -100,8 +122,11 @@ std::string HtmlToPlainText(std::string_view html) {
              html[pos + 1] == '?')) {
             const std::size_t end = html.find('>', pos + 1);
             if (end != std::string_view::npos) {
+                // Inline tags (<b>, <sup>) join their text; block tags separate it.
+                if (IsBlockTag(html.substr(pos + 1, end - pos - 1))) {
+                    stripped += ' ';
+                }
                 pos = end + 1;
-                stripped += ' ';
                 continue;
             }
         }

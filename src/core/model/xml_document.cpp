@@ -166,6 +166,17 @@ std::string DescribeParseError(const xmlError* error) {
     return text;
 }
 
+// The first error of the parse on this thread goes here while a document is loaded: later
+// ones follow from it and say less.
+thread_local std::string* tFirstError = nullptr;
+
+void RecordFirstError(void*, xmlErrorPtr error) {
+    if (tFirstError != nullptr && tFirstError->empty() && error != nullptr &&
+        error->level >= XML_ERR_ERROR) {
+        *tFirstError = DescribeParseError(error);
+    }
+}
+
 }  // namespace
 
 std::string XmlNode::Name() const {
@@ -392,6 +403,9 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
         return false;
     }
     context->sax->getEntity = GetEntityWithHtmlFallback;
+    std::string firstError;
+    context->sax->serror = RecordFirstError;
+    tFirstError = &firstError;
     const int options = kParseOptions;
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load.
@@ -401,8 +415,10 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
     xmlDocPtr parsed =
         xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, url, encoding, options);
     const bool wellFormed = parsed != nullptr && context->wellFormed;
+    tFirstError = nullptr;
     if (!wellFormed && problem) {
-        *problem = DescribeParseError(xmlCtxtGetLastError(context));
+        *problem = !firstError.empty() ? firstError
+                                       : DescribeParseError(xmlCtxtGetLastError(context));
     }
     xmlFreeParserCtxt(context);
     if (!wellFormed) {
