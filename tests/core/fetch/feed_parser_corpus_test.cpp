@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch/feed_document.h"
 #include "core/fetch/feed_parser.h"
+#include "core/model/file_utils.h"
 #include "core/model/time_format.h"
 #include "core/model/xml_document.h"
 #include "support/test_support.h"
@@ -33,6 +35,41 @@ ArticleList ParseCorpusFile(const std::string& relativePath) {
     return ParseFeedDocument(document, kNow);
 }
 
+FeedDocument LoadCorpusFeed(const std::string& relativePath);
+
+FeedDocument LoadCorpusFeed(const std::string& relativePath) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(test::CorpusDirectory() + relativePath, &bytes)) << relativePath;
+    return LoadFeedDocument(bytes, "", "https://feeds.example.org/" + relativePath);
+}
+
+// Every document that is well-formed XML is read, and of the others exactly those that one
+// of the repairs for sloppy servers makes readable.
+TEST(FeedParserCorpus, AcceptsTheWellFormedDocumentsAndTheRepairedOnes) {
+    const std::string corpus = test::CorpusDirectory();
+    if (corpus.empty()) {
+        GTEST_SKIP() << "the shared corpus folder (../shared/corpus) is not there";
+    }
+    std::size_t repaired = 0;
+    for (const CorpusDocument& entry : test::ReadCorpusManifest()) {
+        if (entry.Kind == "opml") {
+            continue;
+        }
+        const FeedDocument feed = LoadCorpusFeed(entry.Path);
+        if (entry.WellFormed) {
+            EXPECT_TRUE(feed.Loaded) << entry.Path << ": " << feed.Reason;
+        } else if (feed.Loaded) {
+            EXPECT_NE(feed.Repairs, kRepairNone) << entry.Path;
+            ++repaired;
+        } else {
+            EXPECT_EQ(feed.Reason.rfind("not well-formed", 0), 0u) << entry.Path;
+        }
+    }
+    // Measured: 41 of the 76 documents xmllint refuses, most of them with white space before
+    // the XML declaration.
+    EXPECT_GE(repaired, 35u);
+}
+
 TEST(FeedParserCorpus, NeverCollectsMoreThanTheItemsAndMostOfThem) {
     const std::string corpus = test::CorpusDirectory();
     if (corpus.empty()) {
@@ -47,11 +84,11 @@ TEST(FeedParserCorpus, NeverCollectsMoreThanTheItemsAndMostOfThem) {
     std::size_t rss20Items = 0;
     std::size_t rss20Collected = 0;
     for (const CorpusDocument& entry : documents) {
-        XmlDocument document;
-        if (!document.LoadFile(corpus + entry.Path)) {
+        const FeedDocument feed = LoadCorpusFeed(entry.Path);
+        if (!feed.Loaded) {
             continue;
         }
-        const ArticleList articles = ParseFeedDocument(document, kNow);
+        const ArticleList articles = ParseFeedDocument(feed.Document, kNow);
         ++parsedDocuments;
         for (const CRSSFeed& article : articles) {
             EXPECT_FALSE(article.Title.empty()) << entry.Path;
