@@ -89,6 +89,10 @@ struct XmlLoadOptions {
     std::string Encoding;
     // The address the document came from: relative addresses inside it resolve against it.
     std::string BaseUrl;
+    // The root element of the program's own files ("Kestrova"). A document that starts right
+    // with it has no prolog and so no document type that could declare entities: it is read
+    // without libxml2's size limits, which would refuse long values the program wrote itself.
+    std::string OwnRoot;
 };
 
 class XmlDocument {
@@ -103,6 +107,7 @@ class XmlDocument {
     // Replaces the content by the parsed file or buffer; false (and no document) when it
     // cannot be read or is not well-formed.
     bool LoadFile(const std::string& path);
+    bool LoadFile(const std::string& path, const XmlLoadOptions& options);
     bool LoadMemory(std::string_view data);
     // As above; on failure `problem` (when given) receives the reason, such as
     // "not well-formed at line 3: Opening and ending tag mismatch: b and a".
@@ -121,7 +126,8 @@ class XmlDocument {
 // Reads a file front to back without building a tree and hands over the attributes of every
 // `child` element directly under a root element named `root`, in document order. For large
 // files of flat records, such as an article store. Returns false when the file cannot be read
-// or is not well-formed; `visit` may have been called for the elements before the fault.
+// or is not well-formed; `visit` may have been called for the elements before the fault. A
+// file that starts right with the root element is read without size limits (see OwnRoot).
 bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
                        const std::function<void(std::vector<XmlAttribute>&)>& visit);
 
