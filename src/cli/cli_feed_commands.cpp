@@ -78,9 +78,12 @@ int Update(CliContext& context) {
 
 int CheckUpdate(CliContext& context) {
     const std::string remote = FetchRemoteVersion(DefaultMakerSite(), kVersionCheckTimeOutSeconds);
-    if (!remote.empty()) {
-        context.Out << remote << '\n';
+    if (!NamesAVersion(remote)) {
+        // No network, a time-out or an answer without a version: say so, not "up to date".
+        context.Err << "kestrova-cli: the update check failed\n";
+        return kExitFailure;
     }
+    context.Out << remote << '\n';
     return kExitOk;
 }
 

@@ -144,7 +144,7 @@ TEST_F(CliFeedCommandsTest, ImportOpmlAddsAGroupAndSavesIt) {
     EXPECT_EQ(again.Err, "Fehler beim Importieren der OPML Datei.\n");
 }
 
-TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrNothing) {
+TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrThatTheCheckFailed) {
     server.Serve("/dwnld/version.xml", 200,
                  "<Torvanel><Products Kestrova=\"0.9.8.1076\"/></Torvanel>");
     {
@@ -155,8 +155,9 @@ TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrNothing) {
     }
     EnvVar nowhere("KESTROVA_MAKER_URL", "http://127.0.0.1:9");  // nothing listens there
     const Outcome outcome = Run({"check-update"}, false);
-    EXPECT_EQ(outcome.Exit, 0);
+    EXPECT_EQ(outcome.Exit, kExitFailure);
     EXPECT_EQ(outcome.Out, "");
+    EXPECT_EQ(outcome.Err, "kestrova-cli: the update check failed\n");
 }
 
 }  // namespace

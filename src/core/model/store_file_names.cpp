@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <set>
-#include <unordered_set>
 
 #include "core/model/feed_id.h"
 #include "core/model/text_utils.h"
@@ -50,10 +49,9 @@ std::string ArticleStoreFileName(const std::string& groupName, const std::string
     return Utf8TruncateBytes(joined, room) + hash + std::string(kStoreSuffix);
 }
 
-std::string UniqueFeedDesc(const CConfig& config, std::int32_t group, const std::string& desc,
-                           std::optional<std::size_t> self) {
-    std::unordered_set<std::string> files;
-    std::set<std::string> namesInGroup;
+DistinctFeedNames::DistinctFeedNames(const CConfig& config, std::int32_t group,
+                                     std::optional<std::size_t> self)
+    : groupName_(config.Group(group).Name) {
     for (std::int32_t g = 0; g < config.GroupCount(); ++g) {
         const CRSSConfig& other = config.Group(g);
         if (other.Deleted != 0) {
@@ -64,20 +62,29 @@ std::string UniqueFeedDesc(const CConfig& config, std::int32_t group, const std:
             if (g == group && self && f == *self) {
                 continue;
             }
-            files.insert(StoreFileKey(other, feeds[f].Desc));
+            files_.insert(StoreFileKey(other, feeds[f].Desc));
             if (g == group) {
-                namesInGroup.insert(AsciiLower(feeds[f].Desc));
+                namesInGroup_.insert(AsciiLower(feeds[f].Desc));
             }
         }
     }
-    const CRSSConfig& target = config.Group(group);
+}
+
+std::string DistinctFeedNames::Take(const std::string& desc) {
     std::string candidate = desc;
-    for (int n = 2; files.count(StoreFileKey(target, candidate)) != 0 ||
-                    namesInGroup.count(AsciiLower(candidate)) != 0;
+    for (int n = 2; files_.count(ArticleStoreFileName(groupName_, candidate)) != 0 ||
+                    namesInGroup_.count(AsciiLower(candidate)) != 0;
          ++n) {
         candidate = desc + " (" + std::to_string(n) + ")";
     }
+    files_.insert(ArticleStoreFileName(groupName_, candidate));
+    namesInGroup_.insert(AsciiLower(candidate));
     return candidate;
+}
+
+std::string UniqueFeedDesc(const CConfig& config, std::int32_t group, const std::string& desc,
+                           std::optional<std::size_t> self) {
+    return DistinctFeedNames(config, group, self).Take(desc);
 }
 
 void MakeFeedsDistinct(CConfig& config, const std::vector<std::vector<bool>>& numericIds) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/model/subscription_model.h"
 
@@ -19,9 +21,24 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 // the configuration file itself.
 std::string ArticleStoreFileName(const std::string& groupName, const std::string& feedDesc);
 
-// `desc`, or the first of "desc (2)", "desc (3)", ... that no other feed of the same group
-// has (ignoring case) and whose store file no other feed of any group that is not deleted
-// uses. `self` is the feed's own index in `group`, which never counts against it.
+// Hands out feed names for one group that keep every feed's store file apart: `desc`, or the
+// first of "desc (2)", "desc (3)", ... that no other feed of the group has (ignoring case)
+// and whose store file no other feed of any group that is not deleted uses. `self` is the
+// feed's own index in `group`, which never counts against it. Names handed out count as
+// taken for the next ones, so a whole import is checked in one pass.
+class DistinctFeedNames {
+  public:
+    DistinctFeedNames(const CConfig& config, std::int32_t group,
+                      std::optional<std::size_t> self = std::nullopt);
+    std::string Take(const std::string& desc);
+
+  private:
+    std::string groupName_;
+    std::unordered_set<std::string> files_;
+    std::unordered_set<std::string> namesInGroup_;
+};
+
+// One name from DistinctFeedNames.
 std::string UniqueFeedDesc(const CConfig& config, std::int32_t group, const std::string& desc,
                            std::optional<std::size_t> self = std::nullopt);
 
