@@ -131,9 +131,23 @@ std::optional<int> NumericZone(DateReader& reader, int sign) {
 // Zone names of RFC 822 and the common ones beyond it; unknown words count as UTC.
 int ZoneWordMinutes(const std::string& word) {
     static const std::array<std::pair<std::string_view, int>, 17> kZones = {{
-        {"UT", 0}, {"UTC", 0}, {"GMT", 0}, {"Z", 0}, {"EST", -300}, {"EDT", -240},
-        {"CST", -360}, {"CDT", -300}, {"MST", -420}, {"MDT", -360}, {"PST", -480},
-        {"PDT", -420}, {"BST", 60}, {"CET", 60}, {"CEST", 120}, {"MET", 60}, {"MEST", 120},
+        {"UT", 0},
+        {"UTC", 0},
+        {"GMT", 0},
+        {"Z", 0},
+        {"EST", -300},
+        {"EDT", -240},
+        {"CST", -360},
+        {"CDT", -300},
+        {"MST", -420},
+        {"MDT", -360},
+        {"PST", -480},
+        {"PDT", -420},
+        {"BST", 60},
+        {"CET", 60},
+        {"CEST", 120},
+        {"MET", 60},
+        {"MEST", 120},
     }};
     for (const auto& [name, minutes] : kZones) {
         if (word == name) {

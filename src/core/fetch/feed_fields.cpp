@@ -65,8 +65,7 @@ std::string SizeText(const std::string& length) {
     if (bytes >= 1024 * 1024) {
         std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
     } else {
-        std::snprintf(text, sizeof text, "%lld KB",
-                      static_cast<long long>((bytes + 1023) / 1024));
+        std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>((bytes + 1023) / 1024));
     }
     return text;
 }

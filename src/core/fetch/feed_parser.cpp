@@ -167,7 +167,7 @@ void FinishArticle(ItemFields fields, FeedParseState& state) {
         article.Title = TitleFromText(article.Description);
     }
     if (article.Title.empty()) {
-        article.Title = !article.Link.empty() ? article.Link
+        article.Title = !article.Link.empty()       ? article.Link
                         : fields.Enclosures.empty() ? std::string()
                                                     : fields.Enclosures.front().Url;
     }
@@ -182,8 +182,8 @@ void FinishArticle(ItemFields fields, FeedParseState& state) {
     article.Readed = false;
     article.Image = Utf8TruncateBytes(state.ImageUrl, kMaxAddressBytes);
     article.PullTime = state.PullTime;
-    const std::string& dateText = Trim(fields.DateText).empty() ? fields.UpdatedText
-                                                                : fields.DateText;
+    const std::string& dateText =
+        Trim(fields.DateText).empty() ? fields.UpdatedText : fields.DateText;
     article.Date = NormalizeFeedDate(dateText);
     if (article.Date.empty()) {
         article.Date = state.UndatedDate;

@@ -59,8 +59,9 @@ bool IsBlockTag(std::string_view tag) {
         name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     static constexpr std::string_view kBlocks[] = {
-        "br", "p", "div", "li", "ul", "ol", "tr", "td", "th", "table", "h1", "h2", "h3",
-        "h4", "h5", "h6", "blockquote", "pre", "hr", "img", "dd", "dt", "section", "article"};
+        "br",         "p",     "div", "li",  "ul", "ol", "tr",      "td",
+        "th",         "table", "h1",  "h2",  "h3", "h4", "h5",      "h6",
+        "blockquote", "pre",   "hr",  "img", "dd", "dt", "section", "article"};
     for (const std::string_view block : kBlocks) {
         if (name == block) {
             return true;
@@ -91,8 +92,8 @@ std::string DecodeHtmlEntities(std::string_view text) {
             const std::size_t end = text.find(';', pos + 1);
             if (end != std::string_view::npos && end - pos <= 33) {
                 const std::string_view body = text.substr(pos + 1, end - pos - 1);
-                std::optional<char32_t> value =
-                    !body.empty() && body[0] == '#' ? NumericReference(body)
+                std::optional<char32_t> value = !body.empty() && body[0] == '#'
+                                                    ? NumericReference(body)
                                                     : HtmlEntityCodePoint(body);
                 if (value) {
                     AppendUtf8(out, *value);
@@ -170,6 +171,9 @@ std::string EscapeHtml(std::string_view text) {
                 break;
             case '"':
                 out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
                 break;
             default:
                 out += c;

@@ -18,7 +18,7 @@ std::string DecodeHtmlEntities(std::string_view text);
 // white space turned into one blank, trimmed.
 std::string HtmlToPlainText(std::string_view html);
 
-// & < > and " written as references, so that the text shows as it is inside HTML.
+// & < > " and ' written as references, so that the text shows as it is inside HTML.
 std::string EscapeHtml(std::string_view text);
 
 }  // namespace kestrova

@@ -422,8 +422,9 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
     std::string firstError;
     context->sax->serror = RecordFirstError;
     tFirstError = &firstError;
-    const int options =
-        StartsWithOwnRoot(data, loadOptions.OwnRoot) ? kParseOptions | XML_PARSE_HUGE : kParseOptions;
+    const int options = StartsWithOwnRoot(data, loadOptions.OwnRoot)
+                            ? kParseOptions | XML_PARSE_HUGE
+                            : kParseOptions;
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load.
     MemoryReader reader{data};
@@ -434,8 +435,8 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
     const bool wellFormed = parsed != nullptr && context->wellFormed;
     tFirstError = nullptr;
     if (!wellFormed && problem) {
-        *problem = !firstError.empty() ? firstError
-                                       : DescribeParseError(xmlCtxtGetLastError(context));
+        *problem =
+            !firstError.empty() ? firstError : DescribeParseError(xmlCtxtGetLastError(context));
     }
     xmlFreeParserCtxt(context);
     if (!wellFormed) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/lang/load_text.h"
+#include "core/model/html_text.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
 
@@ -46,33 +47,6 @@ int CompareNumbers(const std::string& a, const std::string& b) {
         return a.size() < b.size() ? -1 : 1;
     }
     return a.compare(b);
-}
-
-std::string EscapeHtml(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            case '\'':
-                escaped += "&#39;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class FeedDocumentRepairs : public testing::TestWithParam<RepairCase> {};
 
 TEST_P(FeedDocumentRepairs, ReadTheSloppyShapesOfRealServers) {
     const RepairCase& repair = GetParam();
-    const std::string bytes = test::ReadTextFile(test::DataFile(std::string("feeds/") + repair.Fixture));
+    const std::string bytes =
+        test::ReadTextFile(test::DataFile(std::string("feeds/") + repair.Fixture));
     ASSERT_FALSE(bytes.empty());
     // Refused by the strict reader of the program's own files.
     XmlDocument strict;
@@ -47,10 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"utf8_with_stray_latin1_bytes.xml", "", kRepairStrayBytes,
                    "Caf\xc3\xa9 and stray \xc3\xa9 byte \xe2\x80\x9cquoted\xe2\x80\x9d"},
         RepairCase{"undeclared_latin1.xml", "ISO-8859-15", kRepairHttpCharset,
-                   "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln"},
+                   "Gr\xc3\xbc\xc3\x9f"
+                   "e aus K\xc3\xb6ln"},
         // Without a charset from the server the stray bytes are read as Windows-1252.
         RepairCase{"undeclared_latin1.xml", "", kRepairStrayBytes,
-                   "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln"},
+                   "Gr\xc3\xbc\xc3\x9f"
+                   "e aus K\xc3\xb6ln"},
         RepairCase{"html_entities_without_doctype.xml", "", kRepairHtmlEntities,
                    "Caf\xc3\xa9\xc2\xa0& more\xe2\x80\xa6"}));
 
@@ -62,8 +65,7 @@ TEST(FeedDocument, KeepsCdataAndTheServersCharsetOfAUtf8DocumentAsTheyAre) {
               "&nbsp; stays in CDATA");
     // Servers often name ISO-8859-1 for documents that are UTF-8: valid UTF-8 wins.
     const FeedDocument utf8 = LoadFeedDocument(
-        "<rss><channel><item><title>Caf\xc3\xa9</title></item></channel></rss>", "ISO-8859-1",
-        "");
+        "<rss><channel><item><title>Caf\xc3\xa9</title></item></channel></rss>", "ISO-8859-1", "");
     ASSERT_TRUE(utf8.Loaded);
     EXPECT_EQ(utf8.Repairs, kRepairNone);
     EXPECT_EQ(FirstTitle(utf8), "Caf\xc3\xa9");

@@ -190,5 +190,26 @@ TEST_F(FeedDownloaderTest, AStoreThatCannotBeWrittenIsAnInternalError) {
     EXPECT_EQ(store.Group(group).Feed(0).Unread, 0u);
 }
 
+TEST_F(FeedDownloaderTest, AFailedFeedKeepsItsReasonForTheRun) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/missing.xml", "HTTP status 404"},
+        {"/page.xml", "not a feed (root element html)"},
+        {"/broken.xml", "not well-formed at line 2: Premature end of data in tag rss line 1"},
+    };
+    server.Serve("/page.xml", 200, "<html><body>Moved</body></html>", "text/html");
+    server.Serve("/broken.xml", 200, "<rss>\n");
+    for (const auto& [path, reason] : cases) {
+        AddFeed(path.substr(1, path.find('.') - 1), path);
+        const std::int32_t index = static_cast<std::int32_t>(store.Group(group).FeedCount() - 1);
+        EXPECT_EQ(downloader.UpdateFeed(group, index, false, observer), kUpdateDownloadError);
+        EXPECT_EQ(downloader.LastReason(), reason);
+    }
+    server.Serve("/fine.xml", 200, test::RssFeed(1));
+    AddFeed("Fine", "/fine.xml");
+    const std::int32_t index = static_cast<std::int32_t>(store.Group(group).FeedCount() - 1);
+    EXPECT_EQ(downloader.UpdateFeed(group, index, false, observer), 1);
+    EXPECT_EQ(downloader.LastReason(), "");
+}
+
 }  // namespace
 }  // namespace kestrova

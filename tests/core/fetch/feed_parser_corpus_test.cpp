@@ -131,12 +131,10 @@ TEST(FeedParserCorpus, ReadsKnownRealFeedsAsExpected) {
     }
     const std::vector<KnownFeed> feeds = {
         {"rss-parser/test/input/giantbomb-podcast.rss", 730, "Giant Bombcast 603: Call of Tuesday",
-         1569969000,
-         "https://www.giantbomb.com/shows/603-call-of-tuesday/2970-19653/free-podcast",
+         1569969000, "https://www.giantbomb.com/shows/603-call-of-tuesday/2970-19653/free-podcast",
          "https://giantbomb1.cbsistatic.com/uploads/original/11/110673/"
          "2927815-3756859778-28940.png"},
-        {"feedjira/spec/sample_feeds/CRE.xml", 30, "CRE207 Planetarien",
-         1423867132,
+        {"feedjira/spec/sample_feeds/CRE.xml", 30, "CRE207 Planetarien", 1423867132,
          "http://feedproxy.google.com/~r/cre-podcast/~3/8l3cmSSJErA/cre207-planetarien",
          "http://meta.metaebene.me/media/cre/cre-logo-1400x1400.jpg"},
         {"rss-parser/test/input/heise.atom", 15,
@@ -161,8 +159,7 @@ TEST(FeedParserCorpus, ReadsKnownRealFeedsAsExpected) {
          "\xd0\xb4\xd0\xba\xd0\xb8 \xe2\x80\x93 \xd0\xb4\xd0\xb5\xd1\x82\xd1\x81\xd0\xb0\xd0\xb4 "
          "\xd0\xb8 \xd0\x9b\xd0\xb5\xd0\xb4\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb9 "
          "\xd0\xb4\xd0\xb2\xd0\xbe\xd1\x80\xd0\xb5\xd1\x86",
-         1390401091, "http://www.oren.ru/news/2743422/",
-         "http://www.oren.ru/images/100_24.gif"},
+         1390401091, "http://www.oren.ru/news/2743422/", "http://www.oren.ru/images/100_24.gif"},
     };
     for (const KnownFeed& feed : feeds) {
         SCOPED_TRACE(feed.Path);

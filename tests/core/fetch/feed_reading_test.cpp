@@ -18,8 +18,7 @@ std::string LocalDate(std::time_t utc) {
 }
 
 FeedReading ReadFixture(const std::string& name, const std::string& address) {
-    return ReadFeedBytes(test::ReadTextFile(test::DataFile("feeds/" + name)), "", address,
-                         kNow);
+    return ReadFeedBytes(test::ReadTextFile(test::DataFile("feeds/" + name)), "", address, kNow);
 }
 
 TEST(FeedReading, WordPressFeedGivesTheWholePostAndDecodedTitle) {
@@ -64,8 +63,8 @@ TEST(FeedReading, AtomLinksResolveAgainstXmlBaseAndPreferAlternate) {
 }
 
 TEST(FeedReading, MicroBlogPostsWithoutTitlesAreKept) {
-    const FeedReading reading = ReadFixture("micro_blog_without_titles.xml",
-                                            "https://micro.example.org/anna/feed.xml");
+    const FeedReading reading =
+        ReadFixture("micro_blog_without_titles.xml", "https://micro.example.org/anna/feed.xml");
     ASSERT_TRUE(reading.Ok) << reading.Reason;
     ASSERT_EQ(reading.Feed.Articles.size(), 2u);
     EXPECT_EQ(reading.Feed.Articles[0].Title, "Coffee first, then the code.");
@@ -93,8 +92,8 @@ TEST(FeedReading, PodcastEpisodesOfferTheirEnclosures) {
 }
 
 TEST(FeedReading, RefusesWhatIsNotAFeedAndSaysWhy) {
-    const FeedReading page = ReadFeedBytes(
-        "<html><head><title>Moved</title></head><body/></html>", "text/html", "", kNow);
+    const FeedReading page = ReadFeedBytes("<html><head><title>Moved</title></head><body/></html>",
+                                           "text/html", "", kNow);
     EXPECT_FALSE(page.Ok);
     EXPECT_TRUE(page.Downloaded);
     EXPECT_EQ(page.Reason, "not a feed (root element html)");

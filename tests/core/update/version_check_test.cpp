@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, VersionFileTest,
     testing::Values(
         VersionFileCase{"SameVersion", "version_same_as_program.xml", "0.9.8.1075", Page::NoUpdate},
-        VersionFileCase{"OneBuildLater", "version_one_build_later.xml", "0.9.8.1076", Page::NewVersion},
+        VersionFileCase{"OneBuildLater", "version_one_build_later.xml", "0.9.8.1076",
+                        Page::NewVersion},
         // Field by field 10 is more than 8, although 9101 is less than 981075.
         VersionFileCase{"TwoDigitMinorField", "version_two_digit_minor_field.xml", "0.9.10.1",
                         Page::NewVersion},
@@ -109,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         VersionFileCase{"Markup", "version_with_markup.xml", "9.0<script>alert(\"x\")</script>&'",
                         Page::NewVersion},
         VersionFileCase{"NoProductsElement", "version_without_products.xml", "", Page::CheckFailed},
-        VersionFileCase{"NoKestrovaAttribute", "version_without_kestrova_attribute.xml", "", Page::CheckFailed},
+        VersionFileCase{"NoKestrovaAttribute", "version_without_kestrova_attribute.xml", "",
+                        Page::CheckFailed},
         // Only the first Products element is read.
         VersionFileCase{"AttributeOnlyOnTheSecondProducts", "version_in_second_products_only.xml",
                         "", Page::CheckFailed},
@@ -188,7 +190,7 @@ TEST_F(VersionCheckTest, TheLanguageReplacesThePageTexts) {
     language->Parse(content, "test.lng");
     SetCurrentLanguage(language);
 
-    const std::string page = BuildUpdateCheckPage("", kVersion, site);
+    const std::string page = BuildUpdateCheckPage(kVersion, kVersion, site);
 
     EXPECT_NE(page.find("<u>No new version available</u></h2><hr>"
                         "Your version: 0.9.8.1075 is up to date.</html>"),
