@@ -51,10 +51,11 @@ void ReadImage(const XmlNode& image, FeedParseState& state) {
 struct ItemFields {
     CRSSFeed Article;
     EarlierReading Earlier;
-    std::string TitleText;  // as written, markup included
-    std::string Summary;    // description or summary
-    std::string Content;    // content:encoded or Atom content, the fuller text
-    std::string DateText;   // the publication date
+    std::string TitleText;          // as written, markup included
+    bool TitleIsPlainText = false;  // an Atom title of type "text": a "<" in it is a "<"
+    std::string Summary;            // description or summary
+    std::string Content;            // content:encoded or Atom content, the fuller text
+    std::string DateText;           // the publication date
     std::string UpdatedText;
     std::string AlternateLink;
     std::string OtherLink;
@@ -128,6 +129,8 @@ ItemFields ReadEntry(const XmlNode& entry) {
     for (XmlNode child = entry.FirstChild(); child; child = child.NextSibling()) {
         const std::string name = LowerName(child);
         if (name == "title") {
+            const std::string type = AsciiLower(child.Attribute("type").value_or("text"));
+            fields.TitleIsPlainText = type == "text" || type == "text/plain";
             fields.TitleText = child.Text();
             fields.Earlier.Title = TrimmedText(child);
         } else if (name == "summary") {
@@ -161,7 +164,10 @@ void FinishArticle(ItemFields fields, FeedParseState& state) {
     } else {
         article.Link = fields.OtherLink;
     }
-    article.Title = HtmlToPlainText(fields.TitleText);
+    // References are resolved in plain-text titles as well: feeds escape them twice often.
+    article.Title = fields.TitleIsPlainText
+                        ? HtmlToPlainText(EscapeHtml(DecodeHtmlEntities(fields.TitleText)))
+                        : HtmlToPlainText(fields.TitleText);
     if (article.Title.empty()) {
         // Micro-blog posts have no title: the start of the text stands in for it.
         article.Title = TitleFromText(article.Description);

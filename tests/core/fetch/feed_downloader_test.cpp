@@ -185,9 +185,26 @@ TEST_F(FeedDownloaderTest, AFeedMovedOrRenamedDuringItsDownloadIsFoundByItsId) {
 
 TEST_F(FeedDownloaderTest, AStoreThatCannotBeWrittenIsAnInternalError) {
     server.Serve("/feed.xml", 200, RssFeed(2));
-    AddFeed(std::string(300, 'n'), "/feed.xml");  // a file name longer than allowed
+    AddFeed("Blocked", "/feed.xml");
+    // A directory where the store file should be: the file can never be written.
+    ASSERT_TRUE(MakeDirectories(StorePath("Blocked")));
     EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), kUpdateInternalError);
     EXPECT_EQ(store.Group(group).Feed(0).Unread, 0u);
+    EXPECT_EQ(downloader.LastReason().rfind("cannot write ", 0), 0u) << downloader.LastReason();
+}
+
+TEST_F(FeedDownloaderTest, AFeedWithAnOverLongNameIsStoredUnderAShortenedName) {
+    server.Serve("/feed.xml", 200, RssFeed(2));
+    // 90 CJK characters: 270 bytes, more than a file name may have.
+    std::string name;
+    for (int i = 0; i < 90; ++i) {
+        name += "\xe6\x96\xb0";
+    }
+    AddFeed(name, "/feed.xml");
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 2);
+    EXPECT_TRUE(FileExists(StorePath(name)));
+    // The next run finds them stored.
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 0);
 }
 
 TEST_F(FeedDownloaderTest, AFailedFeedKeepsItsReasonForTheRun) {

@@ -302,3 +302,22 @@ TEST(FeedParser, ParseNodeKeepsTheImageAcrossCallsOnTheSameState) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(FeedParser, TitlesShowAsTextWithoutMarkupOrReferences) {
+    const ArticleList articles = Parse(R"(<root>
+        <item><title>Caf&amp;eacute; &amp;#8211; &lt;b&gt;bold&lt;/b&gt;</title></item>
+        <entry><title type="html">An &lt;em&gt;html&lt;/em&gt; title</title></entry>
+        <entry><title type="text">History of the &lt;blink&gt; tag &amp;amp; more</title></entry>
+        <entry><title type="xhtml"><div xmlns="http://www.w3.org/1999/xhtml">An <b>xhtml</b>
+          title</div></title></entry>
+        </root>)");
+    EXPECT_THAT(Titles(articles),
+                ElementsAre("Caf\xc3\xa9 \xe2\x80\x93 bold", "An html title",
+                            "History of the <blink> tag & more", "An xhtml title"));
+}
+
+}  // namespace
+}  // namespace kestrova
