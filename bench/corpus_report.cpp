@@ -3,6 +3,7 @@
 // the feed gives arrive in the article.
 //
 //   corpus_report [CORPUS_DIR]     (default: ../shared/corpus beside the source tree)
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -238,6 +239,14 @@ int main(int argc, char** argv) {
                 figures.MissingLink, figures.ItemsWithLink);
     std::printf("link relative:                           %zu\n", figures.RelativeLink);
     std::printf("titles with markup or entities:          %zu\n", figures.TitlesWithMarkup);
-    std::printf("date forms (shapes):                     %zu\n", figures.DateShapes.size());
+    std::size_t mostCommon = 0;
+    std::size_t dated = 0;
+    for (const auto& [shape, count] : figures.DateShapes) {
+        mostCommon = std::max(mostCommon, count);
+        dated += count;
+    }
+    std::printf(
+        "date forms (shapes):                     %zu (%zu of %zu dates in the commonest)\n",
+        figures.DateShapes.size(), mostCommon, dated);
     return 0;
 }
