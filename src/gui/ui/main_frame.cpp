@@ -16,15 +16,17 @@
 #include <QToolBar>
 
 #include "core/app/app_core.h"
-#include "core/update/maker_site.h"
 #include "core/app/welcome_page.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/model/file_utils.h"
+#include "core/opml/opml_import.h"
+#include "core/update/maker_site.h"
+#include "core/update/version_check.h"
+#include "core/update/version_fetch.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
-#include "core/fetch/feed_downloader.h"
-#include "core/model/file_utils.h"
-#include "core/opml/opml_import.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
@@ -42,8 +44,6 @@
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
-#include "core/update/version_check.h"
-#include "core/update/version_fetch.h"
 
 namespace kestrova {
 namespace {
@@ -444,7 +444,9 @@ void CMainFrame::OnRootShown() {
 }
 
 void CMainFrame::OnArticlesShown() {
-    Browser()->Navigate("about:blank");
+    // An empty page of our own rather than a navigation to "about:blank": it takes the place
+    // of what was shown, so the article clicked next cannot be overtaken by it.
+    Browser()->ShowHtml(QString());
     ArticleList()->Refill();
 }
 
