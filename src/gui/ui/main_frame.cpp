@@ -16,17 +16,15 @@
 #include <QToolBar>
 
 #include "core/app/app_core.h"
-#include "core/app/welcome_page.h"
-#include "core/fetch/feed_downloader.h"
-#include "core/model/file_utils.h"
-#include "core/opml/opml_import.h"
 #include "core/update/maker_site.h"
-#include "core/update/version_check.h"
-#include "core/update/version_fetch.h"
+#include "core/app/welcome_page.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/model/file_utils.h"
+#include "core/opml/opml_import.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
@@ -44,6 +42,8 @@
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
+#include "core/update/version_check.h"
+#include "core/update/version_fetch.h"
 
 namespace kestrova {
 namespace {
