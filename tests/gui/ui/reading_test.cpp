@@ -389,16 +389,16 @@ class ReadingTest : public QObject {
         QCOMPARE(dialogClass, QString("QPrintDialog"));
     }
 
-    // An article of about eleven pages printed to a PDF file: the file holds the text in
+    // An article of a dozen pages printed to a PDF file: the file holds the text in
     // fonts, not a picture of every sheet.
     void printingToAFileKeepsTheTextAsText() {
         std::string description;
-        for (int line = 0; line < 500; ++line) {
+        for (int line = 0; line < 620; ++line) {
             description += "Zeile " + std::to_string(line) + " eines langen Artikels<br>";
         }
         ShowTechnik({Article("A0", false, description)});
         ClickRow(0);
-        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Zeile 499"), kPageWait);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Zeile 619"), kPageWait);
         const QString file = data_->File("article.pdf").c_str();
         const long peakBefore = PeakMemoryKb();
         QTimer::singleShot(500, [&file] {
@@ -424,8 +424,9 @@ class ReadingTest : public QObject {
         QFile pdf(file);
         QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(file));
         const QByteArray content = pdf.readAll();
-        qInfo("printed %lld bytes; peak memory %ld kB before, %ld kB after", content.size(),
-              peakBefore, peakAfter);
+        const qsizetype pages = content.count("/Type /Page") - content.count("/Type /Pages");
+        qInfo("printed %lld pages in %lld bytes; peak memory %ld kB before, %ld kB after", pages,
+              content.size(), peakBefore, peakAfter);
         QVERIFY(content.startsWith("%PDF"));
         QVERIFY(content.contains("/Font"));
         QVERIFY(content.size() < 2 * 1024 * 1024);
