@@ -450,9 +450,9 @@ class ReadingTest : public QObject {
         QTest::newRow("later minor") << "0.9.10.1"
                                      << "Neue Version verfügbar";
         QTest::newRow("no server") << ""
-                                   << "Keine neue Version verfügbar";
+                                   << "Die Suche nach neuen Versionen ist fehlgeschlagen";
         QTest::newRow("silent server") << "silent"
-                                       << "Keine neue Version verfügbar";
+                                       << "Die Suche nach neuen Versionen ist fehlgeschlagen";
     }
 
     void theUpdateCheckShowsTheAnswerOfTheServer() {
