@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <exception>
+#include <optional>
 
 #include "core/fetch/article_merge.h"
 #include "core/fetch/feed_parser.h"
@@ -12,6 +13,60 @@
 #include "core/model/xml_document.h"
 
 namespace kestrova {
+namespace {
+
+// The articles of a downloaded document, or why it is not taken.
+struct ReadDocument {
+    ArticleList Articles;
+    FeedResult Refusal;  // Failure None when the document was read
+};
+
+ReadDocument ReadFeedDocument(const std::string& body) {
+    ReadDocument read;
+    XmlDocument document;
+    if (!document.LoadMemory(body)) {
+        read.Refusal = FeedResult::Failed(FeedFailure::NotWellFormed);
+        return read;
+    }
+    read.Articles = ParseFeedDocument(document, std::time(nullptr));
+    return read;
+}
+
+// What a download that brought no document means for the feed.
+FeedResult DownloadFailure(const DownloadResult& download) {
+    FeedResult result;
+    result.HttpStatus = download.HttpCode;
+    switch (download.Status) {
+        case DownloadStatus::TimedOut:
+            result.Failure = FeedFailure::TimedOut;
+            break;
+        case DownloadStatus::TooLarge:
+            result.Failure = FeedFailure::TooLarge;
+            break;
+        case DownloadStatus::NotAllowed:
+            result.Failure = FeedFailure::NotAllowed;
+            break;
+        case DownloadStatus::Aborted:
+            result.Failure = FeedFailure::Aborted;
+            break;
+        default:
+            if (download.HttpCode >= 300) {
+                result.Failure = FeedFailure::HttpStatus;
+            } else {
+                result.Failure = FeedFailure::Unreachable;
+                result.Detail = download.Error;
+            }
+            break;
+    }
+    return result;
+}
+
+// The article store file's name without the directory: the key of the feed's validators.
+std::string StoreFileName(const std::string& groupName, const std::string& feedDesc) {
+    return ArticleStorePath("", groupName, feedDesc);
+}
+
+}  // namespace
 
 CRSSFeedDownloader::CRSSFeedDownloader(CConfig& store, const std::string& programDirectory,
                                        const std::string& version,
@@ -27,70 +82,125 @@ std::string CRSSFeedDownloader::TempPath() const {
     return programDirectory_ + kDownloadFileName;
 }
 
+FeedValidatorFile& CRSSFeedDownloader::Validators() {
+    // The program directory is known only once the program has started, after construction.
+    validators_.Open(programDirectory_ + FeedValidatorFile::kFileName);
+    return validators_;
+}
+
+bool CRSSFeedDownloader::SaveValidators() {
+    return Validators().Save();
+}
+
 int CRSSFeedDownloader::UpdateFeed(std::int32_t group, std::int32_t feed, bool skipTreeRefresh,
-                                   UpdateObserver& observer) {
+                                   UpdateObserver& observer, const std::atomic<bool>* abort) {
+    return Update(group, feed, skipTreeRefresh, observer, abort).Code();
+}
+
+FeedResult CRSSFeedDownloader::Update(std::int32_t group, std::int32_t feed, bool skipTreeRefresh,
+                                      UpdateObserver& observer, const std::atomic<bool>* abort) {
     if (feed < 0) {
-        return 0;
+        return FeedResult{};
     }
     const std::optional<FeedSnapshot> snapshot =
         store_.Snapshot(group, static_cast<std::size_t>(feed));
     const FeedPosition position{group, feed};
     if (!snapshot || snapshot->GroupDeleted || busyFeed_.load() == position) {
-        return 0;
+        return FeedResult{};
     }
     busyFeed_ = position;
     downloadingFeed_ = position;
-    int result;
+    FeedResult result;
     try {
-        result = Fetch(group, *snapshot, skipTreeRefresh, observer);
+        const FetchJob job = PrepareFetch(group, *snapshot, abort);
+        FetchedDocument document;
+        document.Result = DownloadToString(job.Url, &document.Body, job.Options);
+        result = CompleteFetch(group, *snapshot, document, skipTreeRefresh, observer);
+        SaveValidators();
     } catch (const std::exception&) {
-        result = kUpdateInternalError;
+        result = FeedResult::Failed(FeedFailure::Internal);
     }
-    RemoveFileIfExists(TempPath());
     busyFeed_ = FeedPosition{};
     downloadingFeed_ = FeedPosition{};
     return result;
 }
 
-int CRSSFeedDownloader::Fetch(std::int32_t group, const FeedSnapshot& feed, bool skipTreeRefresh,
-                              UpdateObserver& observer) {
-    DownloadOptions options;
-    options.TimeOutSeconds = store_.TimeOut.load();
-    options.MaxBytes = MaxDownloadBytes;
-    options.UserAgent = "Kestrova/" + version_;
-    if (DownloadToFile(feed.Feed.Link, TempPath(), options).Status != DownloadStatus::Ok) {
-        return kUpdateDownloadError;
+FetchJob CRSSFeedDownloader::PrepareFetch(std::int32_t /*group*/, const FeedSnapshot& feed,
+                                          const std::atomic<bool>* abort) {
+    FetchJob job;
+    job.Url = feed.Feed.Link;
+    job.Options.TimeOutSeconds = store_.TimeOut.load();
+    job.Options.MaxBytes = MaxDownloadBytes;
+    job.Options.UserAgent = "Kestrova/" + version_;
+    job.Options.Abort = abort;
+    // Validators only while the copy they stand for is still on disk: a 304 for a feed whose
+    // store file is gone would leave it empty for good.
+    const std::string fileName = StoreFileName(feed.GroupName, feed.Feed.Desc);
+    const std::optional<FeedValidators> validators = Validators().Find(fileName, feed.Feed.Link);
+    if (validators && FileExists(programDirectory_ + fileName)) {
+        job.Options.IfNoneMatch = validators->ETag;
+        job.Options.IfModifiedSince = validators->LastModified;
     }
-    XmlDocument document;
-    if (!document.LoadFile(TempPath())) {
-        return kUpdateDownloadError;
-    }
-    const ArticleList parsed = ParseFeedDocument(document, std::time(nullptr));
+    return job;
+}
 
-    std::size_t added;
+FeedResult CRSSFeedDownloader::CompleteFetch(std::int32_t group, const FeedSnapshot& feed,
+                                             const FetchedDocument& document, bool skipTreeRefresh,
+                                             UpdateObserver& observer) {
+    try {
+        return Merge(group, feed, document, skipTreeRefresh, observer);
+    } catch (const std::exception&) {
+        return FeedResult::Failed(FeedFailure::Internal);
+    }
+}
+
+FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& feed,
+                                     const FetchedDocument& document, bool skipTreeRefresh,
+                                     UpdateObserver& observer) {
+    const DownloadResult& download = document.Result;
+    if (download.Status == DownloadStatus::NotModified) {
+        FeedResult unchanged;
+        unchanged.NotModified = true;
+        unchanged.HttpStatus = download.HttpCode;
+        return unchanged;
+    }
+    if (download.Status != DownloadStatus::Ok) {
+        return DownloadFailure(download);
+    }
+    ReadDocument read = ReadFeedDocument(document.Body);
+    if (!read.Refusal.Succeeded()) {
+        read.Refusal.HttpStatus = download.HttpCode;
+        return read.Refusal;
+    }
+
+    FeedResult result;
+    result.HttpStatus = download.HttpCode;
     {
         // The feed may have been renamed, moved or deleted while it downloaded: find it again
         // by its ID, and keep the user interface from renaming its files during the merge.
         std::lock_guard<std::mutex> lock(ArticleFilesMutex());
         const std::optional<FeedSnapshot> current = store_.SnapshotById(group, feed.Feed.ID);
         if (!current || current->GroupDeleted) {
-            return 0;
+            return result;
         }
-        const std::string path =
-            ArticleStorePath(programDirectory_, current->GroupName, current->Feed.Desc);
-        const MergeResult merge = MergeIntoStoreFileLocked(path, parsed);
+        const std::string fileName = StoreFileName(current->GroupName, current->Feed.Desc);
+        const MergeResult merge =
+            MergeIntoStoreFileLocked(programDirectory_ + fileName, read.Articles);
         if (!merge.Saved) {
-            return kUpdateInternalError;
+            return FeedResult::Failed(FeedFailure::CannotWrite);
         }
-        added = merge.Added;
-        if (added > 0) {
-            store_.AddUnread(group, feed.Feed.ID, static_cast<std::uint32_t>(added));
+        // Only now: validators of a copy that never reached the disk would hide it for good.
+        Validators().Set(fileName, feed.Feed.Link,
+                         FeedValidators{download.ETag, download.LastModified});
+        result.NewArticles = static_cast<int>(merge.Added);
+        if (merge.Added > 0) {
+            store_.AddUnread(group, feed.Feed.ID, static_cast<std::uint32_t>(merge.Added));
         }
     }
     if (!skipTreeRefresh && !observer.InTray()) {
         observer.RefreshFeedText(group, feed.Feed.ID);
     }
-    return static_cast<int>(added);
+    return result;
 }
 
 }  // namespace kestrova
