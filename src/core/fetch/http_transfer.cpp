@@ -109,10 +109,13 @@ void PrepareTransfer(CURL* curl, const std::string& url, const DownloadOptions& 
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     // Downloads run on worker threads; libcurl must not use SIGALRM for name resolution.
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // HTTP/2 where a TLS server offers it; a transfer waits for a connection it can share
-    // rather than opening one more to the same server.
+    // HTTP/2 where a TLS server offers it (ALPN tells at the handshake); a transfer then waits
+    // for a connection it can share rather than opening one more to the same server. Plain
+    // http: would wait for a first complete answer instead, which a stalled feed never gives.
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
-    curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+    if (StartsWithNoCase(url, "https://")) {
+        curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+    }
     // Zero would mean "no limit" to libcurl; the body callback still refuses every byte then.
     const auto maxFileSize = static_cast<curl_off_t>(
         std::min<std::uint64_t>(options.MaxBytes, std::numeric_limits<curl_off_t>::max()));
