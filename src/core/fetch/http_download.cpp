@@ -1,20 +1,13 @@
 #include "core/fetch/http_download.h"
 
-#include "core/fetch/http_transfer.h"
-
 #include <curl/curl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <limits>
 #include <memory>
-#include <mutex>
-#include <string_view>
 #include <utility>
+
+#include "core/fetch/http_transfer.h"
 
 namespace kestrova {
 namespace {
