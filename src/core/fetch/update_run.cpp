@@ -181,6 +181,26 @@ std::optional<FeedResult> UpdateRunner::LastResult(std::int32_t group, std::uint
     return found->second;
 }
 
+bool UpdateRunner::IsDownloading(std::int32_t group, std::uint32_t feedId) const {
+    std::lock_guard<std::mutex> lock(resultsMutex_);
+    return downloading_.count({group, feedId}) > 0;
+}
+
+bool UpdateRunner::IsDownloadingGroup(std::int32_t group) const {
+    std::lock_guard<std::mutex> lock(resultsMutex_);
+    const auto first = downloading_.lower_bound({group, 0});
+    return first != downloading_.end() && first->first == group;
+}
+
+void UpdateRunner::SetDownloading(std::int32_t group, std::uint32_t feedId, bool downloading) {
+    std::lock_guard<std::mutex> lock(resultsMutex_);
+    if (downloading) {
+        downloading_.insert({group, feedId});
+    } else {
+        downloading_.erase({group, feedId});
+    }
+}
+
 void UpdateRunner::RecordResult(std::int32_t group, std::uint32_t feedId,
                                 const FeedResult& result) {
     std::lock_guard<std::mutex> lock(resultsMutex_);
@@ -232,25 +252,28 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
         jobs, exiting_,
         [&](std::size_t job) {
             const PlannedFeed& feed = plan[firstFetched + job];
+            SetDownloading(feed.Group, feed.Snapshot.Feed.ID, true);
             observer.ShowProgress(
                 FitStatusText(LoadText(14001, "Lade Feed :") + " " + feed.Snapshot.Feed.Desc));
         },
         [&](std::size_t job, FetchedDocument document) {
             auto arrived = std::make_shared<FetchedDocument>(std::move(document));
             merging.Post([&, job, arrived] {
-                if (exiting_.load()) {
-                    return;  // an aborted run changes nothing more
-                }
                 const PlannedFeed& feed = plan[firstFetched + job];
-                const FeedResult result =
-                    downloader_.CompleteFetch(feed.Group, feed.Snapshot, *arrived, false, observer);
-                busyFeed_ = FeedPosition{};
-                count(feed, result);
+                if (!exiting_.load()) {  // an aborted run changes nothing more
+                    const FeedResult result = downloader_.CompleteFetch(feed.Group, feed.Snapshot,
+                                                                        *arrived, false, observer);
+                    busyFeed_ = FeedPosition{};
+                    count(feed, result);
+                }
+                SetDownloading(feed.Group, feed.Snapshot.Feed.ID, false);
             });
         });
     if (exiting_.load()) {
         merging.Cancel();
         downloader_.SaveValidators();
+        std::lock_guard<std::mutex> lock(resultsMutex_);
+        downloading_.clear();
         return;
     }
     merging.Finish();

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -78,6 +79,11 @@ class UpdateRunner {
     void SetConcurrency(int transfers) { concurrency_ = ClampFetchConcurrency(transfers); }
     int Concurrency() const { return concurrency_.load(); }
 
+    // Whether a run is downloading or merging the feed (or any feed of the group) right now;
+    // the feed tree refuses to edit it meanwhile.
+    bool IsDownloading(std::int32_t group, std::uint32_t feedId) const;
+    bool IsDownloadingGroup(std::int32_t group) const;
+
     // The result of the feed's last update in this program run, if it had one.
     std::optional<FeedResult> LastResult(std::int32_t group, std::uint32_t feedId) const;
 
@@ -89,6 +95,7 @@ class UpdateRunner {
     void RunFeeds(const UpdateRequest& request);
     void RunSingleFeed(const UpdateRequest& request);
     void RecordResult(std::int32_t group, std::uint32_t feedId, const FeedResult& result);
+    void SetDownloading(std::int32_t group, std::uint32_t feedId, bool downloading);
 
     CConfig& store_;
     CRSSFeedDownloader& downloader_;
@@ -103,6 +110,7 @@ class UpdateRunner {
     FetchShare share_;
     mutable std::mutex resultsMutex_;
     std::map<std::pair<std::int32_t, std::uint32_t>, FeedResult> lastResults_;
+    std::set<std::pair<std::int32_t, std::uint32_t>> downloading_;
 
     std::mutex threadMutex_;
     std::thread worker_;

@@ -269,7 +269,7 @@ void CDlgLeftTree::EditSelection() {
 }
 
 void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
-    if (core_.BusyFeed.load().Group == group) {
+    if (core_.BusyFeed.load().Group == group || core_.Runner.IsDownloadingGroup(group)) {
         ShowMessage(this, Text(22002,
                                "Diese Gruppe wird gerade aktualisiert.Bitte warten "
                                "Sie mit dem Umbenennen."));
@@ -287,7 +287,9 @@ void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
 }
 
 void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed) {
-    if (core_.DownloadingFeed.load() == FeedPosition{group, feed}) {
+    if (core_.DownloadingFeed.load() == FeedPosition{group, feed} ||
+        core_.Runner.IsDownloading(
+            group, core_.Store.Group(group).Feed(static_cast<std::size_t>(feed)).ID)) {
         ShowMessage(this, Text(21002,
                                "Dieser Feed wird gerade aktualisiert.Bitte warten "
                                "Sie mit dem Umbenennen."));

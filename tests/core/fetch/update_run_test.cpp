@@ -194,10 +194,15 @@ TEST_F(UpdateRunTest, AnExitDuringAStalledDownloadEndsTheRunAtOnceAndChangesNoth
     while (arrived.load() < 2) {
         std::this_thread::sleep_for(1ms);
     }
+    const std::uint32_t stalled = store.Group(group).Feed(1).ID;
+    EXPECT_TRUE(runner.IsDownloading(group, stalled));
+    EXPECT_TRUE(runner.IsDownloadingGroup(group));
+    EXPECT_FALSE(runner.IsDownloadingGroup(group + 1));
     const auto start = std::chrono::steady_clock::now();
     runner.SetExiting();
     runner.Wait();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(runner.IsDownloading(group, stalled));
     for (const std::string& call : observer.Calls()) {
         EXPECT_EQ(call.find("summary"), std::string::npos) << call;
     }
@@ -257,6 +262,7 @@ TEST_F(UpdateRunTest, OneStalledFeedHoldsUpNeitherTheOthersNorTheRunPastItsTimeO
               "summary: 50 von 51 RSS Feeds erfolgreich aktualisiert. Sie haben 100 neue "
               "Nachrichten.");
     EXPECT_EQ(observer.Results().at("Stalled"), "Zeitüberschreitung");
+    EXPECT_FALSE(runner.IsDownloadingGroup(group));
     EXPECT_EQ(observer.Results().at("F49"), "ok 2");
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(store.Group(group).Feed(static_cast<std::size_t>(i < 11 ? i : i + 1)).Unread, 2u)
