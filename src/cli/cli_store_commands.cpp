@@ -98,7 +98,7 @@ int Articles(CliContext& context) {
     return kExitOk;
 }
 
-int ImportOpmlFile(CliContext& context) {
+int ImportOpmlCommand(CliContext& context) {
     CAppCore& app = *context.App;
     if (!ImportOpml(app.Store, context.Arguments[0])) {
         context.Err << LoadText(19007, "Fehler beim Importieren der OPML Datei.") << '\n';
@@ -121,7 +121,7 @@ std::vector<CliCommand> StoreCommands() {
         {"articles", "GROUP_INDEX FEED_INDEX",
          "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles},
         {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
-         ImportOpmlFile},
+         ImportOpmlCommand},
     };
 }
 

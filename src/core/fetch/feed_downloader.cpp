@@ -5,32 +5,14 @@
 #include <optional>
 
 #include "core/fetch/article_merge.h"
-#include "core/fetch/feed_parser.h"
+#include "core/fetch/feed_reading.h"
 #include "core/fetch/http_download.h"
 #include "core/fetch/update_observer.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
-#include "core/model/xml_document.h"
 
 namespace kestrova {
 namespace {
-
-// The articles of a downloaded document, or why it is not taken.
-struct ReadDocument {
-    ArticleList Articles;
-    FeedResult Refusal;  // Failure None when the document was read
-};
-
-ReadDocument ReadFeedDocument(const std::string& body) {
-    ReadDocument read;
-    XmlDocument document;
-    if (!document.LoadMemory(body)) {
-        read.Refusal = FeedResult::Failed(FeedFailure::NotWellFormed);
-        return read;
-    }
-    read.Articles = ParseFeedDocument(document, std::time(nullptr));
-    return read;
-}
 
 // What a download that brought no document means for the feed.
 FeedResult DownloadFailure(const DownloadResult& download) {
@@ -50,14 +32,11 @@ FeedResult DownloadFailure(const DownloadResult& download) {
             result.Failure = FeedFailure::Aborted;
             break;
         default:
-            if (download.HttpCode >= 300) {
-                result.Failure = FeedFailure::HttpStatus;
-            } else {
-                result.Failure = FeedFailure::Unreachable;
-                result.Detail = download.Error;
-            }
+            result.Failure =
+                download.HttpCode >= 300 ? FeedFailure::HttpStatus : FeedFailure::Unreachable;
             break;
     }
+    result.Detail = DownloadFailureReason(download);
     return result;
 }
 
@@ -117,11 +96,13 @@ FeedResult CRSSFeedDownloader::Update(std::int32_t group, std::int32_t feed, boo
         document.Result = DownloadToString(job.Url, &document.Body, job.Options);
         result = CompleteFetch(group, *snapshot, document, skipTreeRefresh, observer);
         SaveValidators();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         result = FeedResult::Failed(FeedFailure::Internal);
+        result.Detail = error.what();
     }
     busyFeed_ = FeedPosition{};
     downloadingFeed_ = FeedPosition{};
+    lastReason_ = result.Succeeded() ? std::string() : result.Detail;
     return result;
 }
 
@@ -167,10 +148,16 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
     if (download.Status != DownloadStatus::Ok) {
         return DownloadFailure(download);
     }
-    ReadDocument read = ReadFeedDocument(document.Body);
-    if (!read.Refusal.Succeeded()) {
-        read.Refusal.HttpStatus = download.HttpCode;
-        return read.Refusal;
+    const FeedReading reading = ReadFeedBytes(
+        document.Body, download.ContentType,
+        download.EffectiveUrl.empty() ? feed.Feed.Link : download.EffectiveUrl, std::time(nullptr));
+    if (!reading.Ok) {
+        FeedResult refused = FeedResult::Failed(reading.Reason.rfind("not a feed", 0) == 0
+                                                    ? FeedFailure::NotAFeed
+                                                    : FeedFailure::NotWellFormed);
+        refused.HttpStatus = download.HttpCode;
+        refused.Detail = reading.Reason;
+        return refused;
     }
 
     FeedResult result;
@@ -184,10 +171,12 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
             return result;
         }
         const std::string fileName = StoreFileName(current->GroupName, current->Feed.Desc);
-        const MergeResult merge =
-            MergeIntoStoreFileLocked(programDirectory_ + fileName, read.Articles);
+        const MergeResult merge = MergeIntoStoreFileLocked(
+            programDirectory_ + fileName, reading.Feed.Articles, reading.Feed.Earlier);
         if (!merge.Saved) {
-            return FeedResult::Failed(FeedFailure::CannotWrite);
+            FeedResult unwritten = FeedResult::Failed(FeedFailure::CannotWrite);
+            unwritten.Detail = "cannot write " + programDirectory_ + fileName;
+            return unwritten;
         }
         // Only now: validators of a copy that never reached the disk would hide it for good.
         Validators().Set(fileName, feed.Feed.Link,

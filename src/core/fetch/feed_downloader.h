@@ -53,6 +53,10 @@ class CRSSFeedDownloader {
 
     std::string TempPath() const;
 
+    // Why the last UpdateFeed failed ("HTTP status 404", "not well-formed at line 3: ...");
+    // empty after a success. Read on the thread that called UpdateFeed.
+    const std::string& LastReason() const { return lastReason_; }
+
     // Largest download accepted for one feed.
     std::uint64_t MaxDownloadBytes = 64ull * 1024 * 1024;
 
@@ -67,6 +71,7 @@ class CRSSFeedDownloader {
     std::atomic<FeedPosition>& busyFeed_;
     std::atomic<FeedPosition>& downloadingFeed_;
     FeedValidatorFile validators_;
+    std::string lastReason_;
 };
 
 }  // namespace kestrova

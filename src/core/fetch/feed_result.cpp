@@ -46,11 +46,14 @@ std::string FeedFailureReason(const FeedResult& result) {
         case FeedFailure::TooLarge:
             return LoadText(14024, "Zu groß");
         case FeedFailure::NotWellFormed:
+            if (!result.Detail.empty()) {
+                return result.Detail;  // the reader's own words, with the line
+            }
             return result.Line > 0
                        ? FormatLoadedText(14025, "Nicht wohlgeformt in Zeile %d", {result.Line})
                        : LoadText(14026, "Nicht wohlgeformt");
         case FeedFailure::NotAFeed:
-            return LoadText(14027, "Kein Feed");
+            return result.Detail.empty() ? LoadText(14027, "Kein Feed") : result.Detail;
         case FeedFailure::CannotWrite:
             return LoadText(14028, "Kann nicht geschrieben werden");
         case FeedFailure::Aborted:

@@ -30,7 +30,8 @@ struct FeedResult {
     long HttpStatus = 0;
     // NotWellFormed: the line of the first fault, 0 when unknown.
     int Line = 0;
-    // A technical detail for Unreachable (the transfer library's text), else empty.
+    // The reason in the reader's own words ("HTTP status 404", "not well-formed at line 3:
+    // ...", "cannot write ..."); shown as it is for a refused document.
     std::string Detail;
 
     bool Succeeded() const { return Failure == FeedFailure::None; }

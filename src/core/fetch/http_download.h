@@ -41,6 +41,9 @@ struct DownloadResult {
     // The validators of the answer (ETag and Last-Modified headers), empty when it had none.
     std::string ETag;
     std::string LastModified;
+    // The Content-Type of the answer, and the address it finally came from after redirects.
+    std::string ContentType;
+    std::string EffectiveUrl;
 };
 
 // Downloads an http: or https: address into a file, following up to 10 redirects and accepting

@@ -149,6 +149,14 @@ DownloadResult FinishTransfer(CURL* curl, CURLcode code, const HttpTransfer& tra
                               const DownloadOptions& options) {
     DownloadResult result;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.HttpCode);
+    const char* info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &info) == CURLE_OK && info != nullptr) {
+        result.ContentType = info;
+    }
+    info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &info) == CURLE_OK && info != nullptr) {
+        result.EffectiveUrl = info;
+    }
     const char* errorText = transfer.ErrorText;
     if (transfer.Aborted) {
         result.Status = DownloadStatus::Aborted;

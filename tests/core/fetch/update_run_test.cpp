@@ -303,7 +303,8 @@ TEST_F(UpdateRunTest, EachFeedKeepsItsLastResultWithTheReasonOfAFailure) {
     const std::map<std::string, std::string> results = observer.Results();
     EXPECT_EQ(results.at("Ok"), "ok 2");
     EXPECT_EQ(results.at("Missing"), "HTTP-Status 404");
-    EXPECT_EQ(results.at("Broken"), "Nicht wohlgeformt");
+    EXPECT_EQ(results.at("Broken").rfind("not well-formed at line 1", 0), 0u)
+        << results.at("Broken");
     EXPECT_EQ(results.at("Huge"), "Zu groß");
     EXPECT_EQ(results.at("Stall"), "Zeitüberschreitung");
     EXPECT_EQ(results.at("Ftp"), "Nur http- und https-Adressen sind erlaubt");
