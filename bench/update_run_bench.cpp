@@ -1,6 +1,7 @@
 // Times an all-groups update run over 200 feeds of 50 items each, served from 127.0.0.1,
-// first without and then with 50 ms of server latency per request. Prints feeds per second
-// and the peak memory of the process.
+// without and with 50 ms of server latency per request, each followed by a second pass in
+// which every feed answers "304 Not Modified". Prints the wall time, feeds per second and the
+// peak memory of the process (the in-process server included).
 #include <httplib.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -33,12 +34,13 @@ std::string FeedDocument(int feed) {
     return xml + "</channel></rss>";
 }
 
-double RunOnce(const std::string& baseUrl, std::atomic<int>& latencyMs) {
+std::string NewDirectory() {
     char pattern[] = "/tmp/kestrova-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
-        return 0;
-    }
-    const std::string directory = std::string(pattern) + "/";
+    return ::mkdtemp(pattern) == nullptr ? std::string() : std::string(pattern) + "/";
+}
+
+void RunOnce(const std::string& baseUrl, const std::string& directory, const char* pass,
+             int latencyMs) {
     const std::string version = "bench";
     std::atomic<FeedPosition> busy{FeedPosition{}};
     std::atomic<FeedPosition> downloading{FeedPosition{}};
@@ -57,10 +59,8 @@ double RunOnce(const std::string& baseUrl, std::atomic<int>& latencyMs) {
     runner.RunHere(UpdateRequest::AllGroupsRun(false));
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("latency %3d ms: %d feeds in %.2f s, %.1f feeds/s\n", latencyMs.load(), kFeeds,
-                seconds, kFeeds / seconds);
-    std::filesystem::remove_all(directory);
-    return seconds;
+    std::printf("latency %3d ms, %-9s: %d feeds in %.3f s, %.1f feeds/s (%d at once)\n", latencyMs,
+                pass, kFeeds, seconds, kFeeds / seconds, runner.Concurrency());
 }
 
 }  // namespace
@@ -72,12 +72,20 @@ int main() {
     }
     std::atomic<int> latencyMs{0};
     httplib::Server server;
+    // Enough server threads that the server is never what limits the run.
+    server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     server.Get(R"(/feed/(\d+))", [&](const httplib::Request& request, httplib::Response& response) {
         if (latencyMs.load() > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(latencyMs.load()));
         }
-        response.set_content(documents.at(std::stoul(request.matches[1].str())),
-                             "application/rss+xml");
+        const std::string& feed = request.matches[1].str();
+        const std::string etag = "\"" + feed + "\"";
+        response.set_header("ETag", etag);
+        if (request.get_header_value("If-None-Match") == etag) {
+            response.status = 304;
+            return;
+        }
+        response.set_content(documents.at(std::stoul(feed)), "application/rss+xml");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
@@ -86,9 +94,13 @@ int main() {
     }
     const std::string baseUrl = "http://127.0.0.1:" + std::to_string(port);
 
-    RunOnce(baseUrl, latencyMs);
-    latencyMs = 50;
-    RunOnce(baseUrl, latencyMs);
+    for (const int latency : {0, 50}) {
+        latencyMs = latency;
+        const std::string directory = NewDirectory();
+        RunOnce(baseUrl, directory, "full", latency);
+        RunOnce(baseUrl, directory, "all 304", latency);
+        std::filesystem::remove_all(directory);
+    }
 
     server.stop();
     serving.join();

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/app/app_core.h"
 #include "cli/cli_command.h"
+#include "core/app/app_core.h"
 
 namespace kestrova {
 namespace {
@@ -26,7 +26,7 @@ std::string Usage() {
     usage << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGUMENTS]\n\ncommands:\n";
     for (const CliCommand& command : Commands()) {
         std::string synopsis = std::string(command.Name) + " " + command.Arguments;
-        synopsis.resize(std::max<std::size_t>(synopsis.size(), 34), ' ');
+        synopsis.resize(std::max<std::size_t>(synopsis.size() + 1, 34), ' ');
         usage << "  " << synopsis << command.Description << '\n';
     }
     return usage.str();

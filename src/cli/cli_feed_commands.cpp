@@ -2,10 +2,12 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_commands.h"
+#include "cli/interrupt_guard.h"
 #include "core/app/app_core.h"
 #include "core/fetch/feed_date.h"
 #include "core/fetch/feed_parser.h"
 #include "core/fetch/feed_reading.h"
+#include "core/fetch/feed_result.h"
 #include "core/fetch/update_observer.h"
 #include "core/fetch/update_run.h"
 #include "core/model/file_utils.h"
@@ -47,41 +49,71 @@ int CleanDate(CliContext& context) {
     return kExitOk;
 }
 
-// Progress goes to the error stream, the summary to the output: a script can keep the one
-// line that matters.
+// Progress and failing feeds go to the error stream, the summary to the output: a script can
+// keep the one line that matters.
 class ConsoleObserver : public UpdateObserver {
   public:
     ConsoleObserver(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
     void ShowProgress(const std::string& text) override { err_ << text << '\n'; }
     void ShowSummary(const std::string& text) override { out_ << text << '\n'; }
+    void FeedFinished(std::int32_t, std::uint32_t, const std::string& feedName,
+                      const FeedResult& result) override {
+        if (!result.Succeeded()) {
+            err_ << "kestrova-cli: " << feedName << ": " << FeedFailureReason(result) << '\n';
+        }
+    }
 
   private:
     std::ostream& out_;
     std::ostream& err_;
 };
 
+// Reads "--group INDEX" and "--concurrency N" in any order; false on anything else.
+bool ReadUpdateOptions(const std::vector<std::string>& arguments, const CConfig& store,
+                       UpdateRequest& request, int& concurrency) {
+    for (std::size_t i = 0; i < arguments.size(); i += 2) {
+        const std::string& value = i + 1 < arguments.size() ? arguments[i + 1] : "";
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+            value.size() > 9) {
+            return false;
+        }
+        if (arguments[i] == "--group" && ParseInt32(value) < store.GroupCount()) {
+            request = UpdateRequest::GroupRun(ParseInt32(value));
+        } else if (arguments[i] == "--concurrency" && ParseInt32(value) > 0) {
+            concurrency = ParseInt32(value);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Update(CliContext& context) {
     CAppCore& app = *context.App;
     UpdateRequest request = UpdateRequest::AllGroupsRun(false);
-    if (!context.Arguments.empty()) {
-        const std::string& index = context.Arguments.size() == 2 ? context.Arguments[1] : "";
-        if (context.Arguments[0] != "--group" || index.empty() ||
-            index.find_first_not_of("0123456789") != std::string::npos || index.size() > 9 ||
-            ParseInt32(index) >= app.Store.GroupCount()) {
-            context.Err << "kestrova-cli: update takes --group INDEX with an existing group\n";
-            return kExitUsage;
-        }
-        request = UpdateRequest::GroupRun(ParseInt32(index));
+    int concurrency = ConcurrencyFromEnvironment();
+    if (!ReadUpdateOptions(context.Arguments, app.Store, request, concurrency)) {
+        context.Err << "kestrova-cli: update takes --group INDEX with an existing group and "
+                       "--concurrency N with N of 1 or more\n";
+        return kExitUsage;
     }
+    app.Runner.SetConcurrency(concurrency);
     ConsoleObserver observer(context.Out, context.Err);
     app.Runner.SetObserver(&observer);
-    app.Runner.RunHere(request);
+    bool interrupted;
+    {
+        const InterruptGuard guard(app.Runner);
+        app.Runner.RunHere(request);
+        interrupted = guard.Interrupted();
+    }
     app.Runner.SetObserver(nullptr);
+    // Also after an interruption: the unread counts of the feeds merged so far belong with
+    // their store files. The file is replaced whole, never left half written.
     if (!app.SaveConfiguration()) {
         context.Err << "kestrova-cli: cannot write " << app.ConfigPath() << '\n';
         return kExitFailure;
     }
-    return kExitOk;
+    return interrupted ? kExitInterrupted : kExitOk;
 }
 
 int CheckUpdate(CliContext& context) {
@@ -103,7 +135,8 @@ std::vector<CliCommand> FeedCommands() {
          Parse},
         {"clean-date", "TEXT", "print a feed date as the program stores it", 1, 1, false,
          CleanDate},
-        {"update", "[--group INDEX]", "update all groups (or one) and save", 0, 2, true, Update},
+        {"update", "[--group INDEX] [--concurrency N]",
+         "update all groups (or one) and save; N transfers at once", 0, 4, true, Update},
         {"check-update", "", "print the newest version the maker's server names", 0, 0, false,
          CheckUpdate},
     };

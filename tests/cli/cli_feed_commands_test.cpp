@@ -126,11 +126,44 @@ TEST_F(CliFeedCommandsTest, UpdateOfOneGroupAndBadIndices) {
          {std::vector<std::string>{"update", "--group", "1"},
           {"update", "--group", "-1"},
           {"update", "--group", "x"},
-          {"update", "--grp", "0"}}) {
-        EXPECT_EQ(Run(arguments).Exit, kExitUsage) << arguments[2];
+          {"update", "--grp", "0"},
+          {"update", "--concurrency", "0"},
+          {"update", "--concurrency"},
+          {"update", "--group", "0", "--concurrency", "x"}}) {
+        EXPECT_EQ(Run(arguments).Exit, kExitUsage) << arguments[1];
     }
+    EXPECT_EQ(Run({"update", "--concurrency", "3", "--group", "0"}).Exit, 0);
+    EXPECT_EQ(server.RequestCount("/daily.xml"), 2);
     EXPECT_EQ(Run({"articles", "0", "5"}).Exit, kExitFailure);
     EXPECT_EQ(Run({"articles", "zero", "0"}).Exit, kExitFailure);
+}
+
+TEST_F(CliFeedCommandsTest, UpdatePrintsEachFailingFeedWithItsReason) {
+    server.Serve("/gone.xml", 404, "<html/>");
+    server.Serve("/broken.xml", 200, "<rss><channel>");
+    server.Serve("/daily.xml", 200, "<rss version='2.0'><channel/></rss>");
+    WriteTextFile(data.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>"
+                  "<FeedList Link=\"" +
+                      server.Url("/gone.xml") +
+                      "\" Desc=\"Gone\" LastCheck=\"\" Unread=\"0\" ID=\"7\"/>"
+                      "<FeedList Link=\"" +
+                      server.Url("/broken.xml") +
+                      "\" Desc=\"Broken\" LastCheck=\"\" Unread=\"0\" ID=\"8\"/>"
+                      "<FeedList Link=\"" +
+                      server.Url("/daily.xml") +
+                      "\" Desc=\"Daily\" LastCheck=\"\" Unread=\"0\" ID=\"9\"/>"
+                      "</Group1></GroupList></Kestrova>");
+    const Outcome outcome = Run({"update"});
+    EXPECT_EQ(outcome.Exit, 0);
+    EXPECT_NE(outcome.Err.find("kestrova-cli: Gone: HTTP-Status 404\n"), std::string::npos)
+        << outcome.Err;
+    EXPECT_NE(outcome.Err.find("kestrova-cli: Broken: not well-formed at line 1"),
+              std::string::npos)
+        << outcome.Err;
+    EXPECT_EQ(outcome.Err.find("kestrova-cli: Daily"), std::string::npos);
+    EXPECT_EQ(outcome.Out,
+              "1 von 3 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.\n");
 }
 
 TEST_F(CliFeedCommandsTest, ImportOpmlAddsAGroupAndSavesIt) {

@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,14 +9,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/interrupt_guard.h"
 #include "core/app/single_instance.h"
+#include "support/http_test_server.h"
 #include "support/test_support.h"
 
 #ifndef KESTROVA_CLI_PATH
@@ -36,11 +41,9 @@ struct Outcome {
     std::string Err;
 };
 
-// Runs the built kestrova-cli with the current environment.
-Outcome RunBinary(const std::vector<std::string>& arguments) {
-    TempDir capture;
-    const std::string outPath = capture.File("stdout");
-    const std::string errPath = capture.File("stderr");
+// Starts the built kestrova-cli with the current environment, its output going to the files.
+pid_t StartBinary(const std::vector<std::string>& arguments, const std::string& outPath,
+                  const std::string& errPath) {
     std::vector<std::string> argv = {KESTROVA_CLI_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
@@ -50,10 +53,6 @@ Outcome RunBinary(const std::vector<std::string>& arguments) {
     pointers.push_back(nullptr);
 
     const pid_t child = ::fork();
-    if (child < 0) {
-        ADD_FAILURE() << "fork failed";
-        return {};
-    }
     if (child == 0) {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -67,11 +66,29 @@ Outcome RunBinary(const std::vector<std::string>& arguments) {
         ::execv(pointers[0], pointers.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// The exit code of a child once it has ended; -1 when a signal ended it.
+int WaitForExit(pid_t child) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the built kestrova-cli with the current environment.
+Outcome RunBinary(const std::vector<std::string>& arguments) {
+    TempDir capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+    const pid_t child = StartBinary(arguments, outPath, errPath);
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return {};
+    }
     Outcome outcome;
-    outcome.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.Exit = WaitForExit(child);
     outcome.Out = ReadTextFile(outPath);
     outcome.Err = ReadTextFile(errPath);
     return outcome;
@@ -432,6 +449,45 @@ TEST_F(CliTest, HelpPrintsUsageOnStandardOutput) {
         }
         EXPECT_EQ(outcome.Err, "");
     }
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST_F(CliTest, CtrlCDuringAStalledUpdateEndsAtOnceAndFreesTheLock) {
+    test::HttpTestServer server;
+    server.ServeNothing("/stall.xml");
+    server.Serve("/quick.xml", 200, "<rss version='2.0'><channel/></rss>");
+    WriteTextFile(data_.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>"
+                  "<FeedList Link=\"" +
+                      server.Url("/stall.xml") +
+                      "\" Desc=\"Stall\" LastCheck=\"\" Unread=\"0\" ID=\"7\"/>"
+                      "<FeedList Link=\"" +
+                      server.Url("/quick.xml") +
+                      "\" Desc=\"Quick\" LastCheck=\"\" Unread=\"0\" ID=\"8\"/>"
+                      "</Group1></GroupList></Kestrova>");
+    TempDir capture;
+    const pid_t child =
+        StartBinary(WithDataDir("update"), capture.File("stdout"), capture.File("stderr"));
+    ASSERT_GT(child, 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.RequestCount("/stall.xml") == 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(server.RequestCount("/stall.xml"), 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    ::kill(child, SIGINT);
+    EXPECT_EQ(WaitForExit(child), kExitInterrupted);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(ReadTextFile(capture.File("stdout")), "");  // no summary
+    EXPECT_FALSE(std::filesystem::exists(data_.File("NewsStall.config")));
+    // A new instance starts at once.
+    EXPECT_EQ(RunBinary(WithDataDir("list")).Exit, kExitOk);
 }
 
 }  // namespace

@@ -4,32 +4,52 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fetch/feed_result.h"
+#include "core/fetch/feed_validators.h"
+#include "core/fetch/parallel_fetch.h"
 #include "core/model/subscription_model.h"
 
 namespace kestrova {
 
 class UpdateObserver;
 
+// The temporary download file of earlier versions; downloads are held in memory now, and the
+// exit command still removes a file of this name left behind.
 inline constexpr const char* kDownloadFileName = "kestrovatmp.xml";
 
 // Result codes of a feed update besides the number of new articles.
 inline constexpr int kUpdateInternalError = -1;  // out of memory, store not writable, ...
 inline constexpr int kUpdateDownloadError = -2;  // download failed or timed out, or not XML
 
-// Fetches one feed end to end: download into the temporary file under the time-out, parse,
-// merge the new articles into the feed's store file and raise its unread count. Used by the
-// update worker only, one feed at a time.
+// Fetches feeds end to end: download into memory under the time-out, parse, merge the new
+// articles into the feed's store file and raise its unread count. Each feed's download keeps
+// the server's validators so that the next request for an unchanged feed is answered with
+// "304 Not Modified", which counts as success with nothing new and changes nothing.
+// The pieces (PrepareFetch, CompleteFetch) may run on several threads at once.
 class CRSSFeedDownloader {
   public:
     CRSSFeedDownloader(CConfig& store, const std::string& programDirectory,
                        const std::string& version, std::atomic<FeedPosition>& busyFeed,
                        std::atomic<FeedPosition>& downloadingFeed);
 
-    // The number of new articles (0 also for a skipped feed), or one of the codes above.
-    // A feed index past the group's feeds, a feed of a deleted group and the feed named by
-    // BusyFeed are skipped.
+    // Updates one feed on the calling thread. A feed index past the group's feeds, a feed of a
+    // deleted group and the feed named by BusyFeed are skipped (0 new). `abort`, when given,
+    // ends the download early (the feed then changes nothing).
+    FeedResult Update(std::int32_t group, std::int32_t feed, bool skipTreeRefresh,
+                      UpdateObserver& observer, const std::atomic<bool>* abort = nullptr);
+    // The same as the number of new articles or one of the codes above.
     int UpdateFeed(std::int32_t group, std::int32_t feed, bool skipTreeRefresh,
-                   UpdateObserver& observer);
+                   UpdateObserver& observer, const std::atomic<bool>* abort = nullptr);
+
+    // The download of one feed, with the validators of the copy we hold.
+    FetchJob PrepareFetch(std::int32_t group, const FeedSnapshot& feed,
+                          const std::atomic<bool>* abort);
+    // Parses and merges a finished download of the feed (found again by its ID).
+    FeedResult CompleteFetch(std::int32_t group, const FeedSnapshot& feed,
+                             const FetchedDocument& document, bool skipTreeRefresh,
+                             UpdateObserver& observer);
+    // Writes the validators learnt since the last save.
+    bool SaveValidators();
 
     std::string TempPath() const;
 
@@ -41,14 +61,16 @@ class CRSSFeedDownloader {
     std::uint64_t MaxDownloadBytes = 64ull * 1024 * 1024;
 
   private:
-    int Fetch(std::int32_t group, const FeedSnapshot& feed, bool skipTreeRefresh,
-              UpdateObserver& observer);
+    FeedResult Merge(std::int32_t group, const FeedSnapshot& feed, const FetchedDocument& document,
+                     bool skipTreeRefresh, UpdateObserver& observer);
+    FeedValidatorFile& Validators();
 
     CConfig& store_;
     const std::string& programDirectory_;
     const std::string& version_;
     std::atomic<FeedPosition>& busyFeed_;
     std::atomic<FeedPosition>& downloadingFeed_;
+    FeedValidatorFile validators_;
     std::string lastReason_;
 };
 

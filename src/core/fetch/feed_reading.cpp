@@ -31,6 +31,10 @@ std::string DownloadFailureReason(const DownloadResult& result) {
             return "too large (" + result.Error + ")";
         case DownloadStatus::NotAllowed:
             return "address not allowed (" + result.Error + ")";
+        case DownloadStatus::NotModified:
+            return {};
+        case DownloadStatus::Aborted:
+            return "aborted";
         case DownloadStatus::Failed:
             break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,14 +13,23 @@ struct DownloadOptions {
     std::uint64_t MaxBytes = 64ull * 1024 * 1024;
     // Sent as the User-Agent header; none is sent when empty.
     std::string UserAgent;
+    // Once this turns true the transfer ends within a fraction of a second as Aborted; the
+    // flag is read from the transfer's callbacks, so it also ends one that receives nothing.
+    const std::atomic<bool>* Abort = nullptr;
+    // Validators of the copy the caller already has; sent as If-None-Match and
+    // If-Modified-Since when not empty, and a "304 Not Modified" then counts as NotModified.
+    std::string IfNoneMatch;
+    std::string IfModifiedSince;
 };
 
 enum class DownloadStatus {
     Ok,
-    Failed,      // no connection, HTTP status 400 or above, too many redirects, write error, ...
-    TimedOut,    // the deadline passed before the answer was complete
-    TooLarge,    // more than MaxBytes announced or received
-    NotAllowed,  // the address, or a redirect, is not http: or https:
+    Failed,       // no connection, HTTP status 400 or above, too many redirects, write error, ...
+    TimedOut,     // the deadline passed before the answer was complete
+    TooLarge,     // more than MaxBytes announced or received
+    NotAllowed,   // the address, or a redirect, is not http: or https:
+    NotModified,  // 304 to a request that carried validators: the caller's copy is current
+    Aborted,      // the Abort flag ended the transfer
 };
 
 struct DownloadResult {
@@ -28,6 +38,9 @@ struct DownloadResult {
     long HttpCode = 0;
     // A short English description for logs and tests; empty on success.
     std::string Error;
+    // The validators of the answer (ETag and Last-Modified headers), empty when it had none.
+    std::string ETag;
+    std::string LastModified;
     // The Content-Type of the answer, and the address it finally came from after redirects.
     std::string ContentType;
     std::string EffectiveUrl;

@@ -5,6 +5,7 @@
 
 namespace kestrova {
 
+struct FeedResult;
 struct UpdateRequest;
 
 // Everything an update run tells the user interface. The worker thread calls these; the
@@ -16,6 +17,13 @@ class UpdateObserver {
 
     // "Loading feed: ..." while a group or all-groups run works through its feeds.
     virtual void ShowProgress(const std::string& /*statusText*/) {}
+    // How far a group or all-groups run is: `done` of `total` feeds have ended. Comes once
+    // with done 0 when the run begins, then after every feed.
+    virtual void ShowRunProgress(int /*done*/, int /*total*/) {}
+    // A feed of a group or all-groups run has ended with this result (its failure reason is
+    // FeedFailureReason). Called from the threads that merge, one call at a time.
+    virtual void FeedFinished(std::int32_t /*group*/, std::uint32_t /*feedId*/,
+                              const std::string& /*feedName*/, const FeedResult& /*result*/) {}
     // The closing summary of a group or all-groups run while the window is visible.
     virtual void ShowSummary(const std::string& /*statusText*/) {}
     // The popup of a run that ended while the window was hidden in the notification area.

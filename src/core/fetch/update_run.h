@@ -2,10 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "core/fetch/feed_result.h"
+#include "core/fetch/parallel_fetch.h"
 #include "core/model/subscription_model.h"
 
 namespace kestrova {
@@ -35,7 +41,12 @@ inline constexpr int kPopupDisappearMs = 500;
 inline constexpr std::size_t kStatusTextLimit = 60;
 std::string FitStatusText(const std::string& text);
 
-// Runs update requests on one worker thread, one run at a time.
+// At most this many transfers of one run go to the same host at once.
+inline constexpr int kTransfersPerHost = 6;
+
+// Runs update requests on one worker thread, one run at a time. A group or all-groups run
+// downloads its feeds concurrently (bounded in total and per host) on that thread and parses
+// and merges each one on a few other threads as soon as it has arrived.
 class UpdateRunner {
   public:
     UpdateRunner(CConfig& store, CRSSFeedDownloader& downloader,
@@ -56,10 +67,25 @@ class UpdateRunner {
     bool RunHere(const UpdateRequest& request);
 
     bool Running() const { return updateRunning_.load(); }
-    // Set by the exit command: a group or all-groups run stops before its next feed.
+    // Set by the exit command: every transfer of the run ends within a fraction of a second,
+    // feeds not yet merged change nothing, and the run ends without a summary. Only stores
+    // to a lock-free flag, so a signal handler may call it.
     void SetExiting() { exiting_ = true; }
     bool Exiting() const { return exiting_.load(); }
     int LastSingleResult() const { return lastSingleResult_.load(); }
+
+    // How many transfers a run keeps going at once; 0 or less means the default (twice the
+    // cores, at least 8, at most 32). Takes effect at the next run.
+    void SetConcurrency(int transfers) { concurrency_ = ClampFetchConcurrency(transfers); }
+    int Concurrency() const { return concurrency_.load(); }
+
+    // Whether a run is downloading or merging the feed (or any feed of the group) right now;
+    // the feed tree refuses to edit it meanwhile.
+    bool IsDownloading(std::int32_t group, std::uint32_t feedId) const;
+    bool IsDownloadingGroup(std::int32_t group) const;
+
+    // The result of the feed's last update in this program run, if it had one.
+    std::optional<FeedResult> LastResult(std::int32_t group, std::uint32_t feedId) const;
 
     // Waits until the current worker thread (if any) has ended.
     void Wait();
@@ -68,8 +94,8 @@ class UpdateRunner {
     void Work(UpdateRequest request);
     void RunFeeds(const UpdateRequest& request);
     void RunSingleFeed(const UpdateRequest& request);
-    // Updates the feeds of one group; false when the run must stop (exiting).
-    bool RunGroup(std::int32_t group, int& total, int& succeeded, int& added);
+    void RecordResult(std::int32_t group, std::uint32_t feedId, const FeedResult& result);
+    void SetDownloading(std::int32_t group, std::uint32_t feedId, bool downloading);
 
     CConfig& store_;
     CRSSFeedDownloader& downloader_;
@@ -79,6 +105,12 @@ class UpdateRunner {
     std::atomic<bool> updateRunning_{false};
     std::atomic<bool> exiting_{false};
     std::atomic<int> lastSingleResult_{0};
+    std::atomic<int> concurrency_{DefaultFetchConcurrency()};
+
+    FetchShare share_;
+    mutable std::mutex resultsMutex_;
+    std::map<std::pair<std::int32_t, std::uint32_t>, FeedResult> lastResults_;
+    std::set<std::pair<std::int32_t, std::uint32_t>> downloading_;
 
     std::mutex threadMutex_;
     std::thread worker_;

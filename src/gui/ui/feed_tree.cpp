@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "core/app/app_core.h"
 #include "core/fetch/article_merge.h"
+#include "core/fetch/feed_result.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_utils.h"
@@ -120,6 +123,7 @@ void CDlgLeftTree::RebuildTree() {
             MarkKind(feedItem, FeedKind);
             feedItem->setData(0, kGroupRole, g);
             feedItem->setData(0, kFeedIdRole, feed.ID);
+            ShowLastResult(feedItem, g, feed.ID);
             if (g == selectedGroup && static_cast<std::int32_t>(f) == selectedFeed) {
                 remembered = feedItem;
             }
@@ -201,6 +205,11 @@ void CDlgLeftTree::ShowSelection(bool force) {
         }
         core_.Store.SetUnread(g, static_cast<std::size_t>(f), unread);
         item->setText(0, FeedText(feed.Desc, unread));
+        ShowLastResult(item, g, feed.ID);
+        const QString failure = FailureText(g, feed.ID, feed.Desc);
+        if (!failure.isEmpty()) {
+            emit StatusText(failure);
+        }
     }
     shownItem_ = item;
     emit ArticlesShown();
@@ -269,7 +278,7 @@ void CDlgLeftTree::EditSelection() {
 }
 
 void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
-    if (core_.BusyFeed.load().Group == group) {
+    if (core_.BusyFeed.load().Group == group || core_.Runner.IsDownloadingGroup(group)) {
         ShowMessage(this, Text(22002,
                                "Diese Gruppe wird gerade aktualisiert.Bitte warten "
                                "Sie mit dem Umbenennen."));
@@ -287,7 +296,9 @@ void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
 }
 
 void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed) {
-    if (core_.DownloadingFeed.load() == FeedPosition{group, feed}) {
+    if (core_.DownloadingFeed.load() == FeedPosition{group, feed} ||
+        core_.Runner.IsDownloading(
+            group, core_.Store.Group(group).Feed(static_cast<std::size_t>(feed)).ID)) {
         ShowMessage(this, Text(21002,
                                "Dieser Feed wird gerade aktualisiert.Bitte warten "
                                "Sie mit dem Umbenennen."));
@@ -427,8 +438,16 @@ void CDlgLeftTree::SingleFeedUpdateFinished(const UpdateRequest& request, int re
         core_.Store.Snapshot(request.GroupIndex, static_cast<std::size_t>(request.FeedIndex));
     const std::string desc = feed ? feed->Feed.Desc : std::string();
     if (result < 0) {
-        emit StatusText(ToQString(
-            FormatLoadedText(14004, "Der RSS Feed %s  konnte nicht aktualisiert werden.", {desc})));
+        const QString failure =
+            feed ? FailureText(request.GroupIndex, feed->Feed.ID, desc) : QString();
+        emit StatusText(
+            !failure.isEmpty()
+                ? failure
+                : ToQString(FormatLoadedText(
+                      14004, "Der RSS Feed %s  konnte nicht aktualisiert werden.", {desc})));
+        if (QTreeWidgetItem* item = feed ? FeedItem(request.GroupIndex, feed->Feed.ID) : nullptr) {
+            ShowLastResult(item, request.GroupIndex, feed->Feed.ID);
+        }
         return;
     }
     emit StatusText(ToQString(
@@ -464,7 +483,32 @@ void CDlgLeftTree::RefreshFeedText(std::int32_t group, std::uint32_t feedId) {
     const std::optional<FeedSnapshot> feed = core_.Store.SnapshotById(group, feedId);
     if (item && feed && !feed->GroupDeleted) {
         item->setText(0, FeedText(feed->Feed.Desc, feed->Feed.Unread));
+        ShowLastResult(item, group, feedId);
     }
+}
+
+QString CDlgLeftTree::FailureText(std::int32_t group, std::uint32_t feedId,
+                                  const std::string& desc) const {
+    const std::optional<FeedResult> result = core_.Runner.LastResult(group, feedId);
+    if (!result || result->Succeeded()) {
+        return QString();
+    }
+    return ToQString(
+        FormatLoadedText(14004, "Der RSS Feed %s  konnte nicht aktualisiert werden.", {desc}) +
+        " (" + FeedFailureReason(*result) + ")");
+}
+
+void CDlgLeftTree::ShowLastResult(QTreeWidgetItem* item, std::int32_t group,
+                                  std::uint32_t feedId) const {
+    const std::optional<FeedResult> result = core_.Runner.LastResult(group, feedId);
+    if (!result || result->Succeeded()) {
+        item->setIcon(0, QIcon());
+        item->setToolTip(0, QString());
+        return;
+    }
+    item->setIcon(
+        0, QIcon::fromTheme("dialog-warning", style()->standardIcon(QStyle::SP_MessageBoxWarning)));
+    item->setToolTip(0, ToQString(FeedFailureReason(*result)));
 }
 
 void CDlgLeftTree::StoreExpandState() {

@@ -92,6 +92,11 @@ class CDlgLeftTree : public QWidget {
     void EditGroup(QTreeWidgetItem* item, std::int32_t group);
     void EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed);
     QString FeedText(const std::string& desc, std::uint32_t unread) const;
+    // Marks a feed whose last update failed with a warning icon and gives the reason as its
+    // tooltip; clears the mark after a success.
+    void ShowLastResult(QTreeWidgetItem* item, std::int32_t group, std::uint32_t feedId) const;
+    // "The feed ... could not be updated." with the reason; empty when it did not fail.
+    QString FailureText(std::int32_t group, std::uint32_t feedId, const std::string& desc) const;
 
     CAppCore& core_;
     QTreeWidget* tree_;

@@ -2,8 +2,9 @@
 
 #include <QMetaObject>
 
-#include "gui/desktop/system_tray.h"
+#include "core/fetch/feed_result.h"
 #include "core/fetch/update_run.h"
+#include "gui/desktop/system_tray.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
 #include "gui/ui/qt_text.h"
@@ -28,6 +29,20 @@ void GuiUpdateObserver::ShowProgress(const std::string& text) {
 
 void GuiUpdateObserver::ShowSummary(const std::string& text) {
     ShowProgress(text);
+}
+
+void GuiUpdateObserver::ShowRunProgress(int done, int total) {
+    Post([frame = frame_, done, total] {
+        if (frame) {
+            frame->ShowRunProgress(done, total);
+        }
+    });
+}
+
+void GuiUpdateObserver::FeedFinished(std::int32_t group, std::uint32_t feedId, const std::string&,
+                                     const FeedResult&) {
+    // The tree reads the result from the core, where it also finds it after a rebuild.
+    RefreshFeedText(group, feedId);
 }
 
 void GuiUpdateObserver::ShowPopup(const std::string& text, int appearMs, int stayMs,

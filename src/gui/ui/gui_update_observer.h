@@ -16,6 +16,9 @@ class GuiUpdateObserver : public UpdateObserver {
 
     void ShowProgress(const std::string& text) override;
     void ShowSummary(const std::string& text) override;
+    void ShowRunProgress(int done, int total) override;
+    void FeedFinished(std::int32_t group, std::uint32_t feedId, const std::string& feedName,
+                      const FeedResult& result) override;
     void ShowPopup(const std::string& text, int appearMs, int stayMs, int disappearMs) override;
     void ShowNewArticlesIcon() override;
     void RefreshFeedText(std::int32_t group, std::uint32_t feedId) override;

@@ -38,6 +38,7 @@
 #include "gui/ui/messages.h"
 #include "gui/ui/office_theme.h"
 #include "gui/ui/qt_text.h"
+#include "gui/ui/run_progress.h"
 #include "gui/ui/scheduler_page.h"
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
@@ -117,6 +118,10 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     BuildTray();
     BuildNotifier();
     statusBar()->setObjectName("StatusBar");
+    runProgress_ = new CRunProgress(statusBar());
+    statusBar()->addPermanentWidget(runProgress_);
+    // Kept outside the configuration file: the transfers an update run keeps going at once.
+    core_.Runner.SetConcurrency(QSettings().value("Update/Concurrency", 0).toInt());
     UpdateToolbarTexts();
     UpdateCommandStates();
     core_.Runner.SetObserver(observer_.get());
@@ -513,7 +518,12 @@ void CMainFrame::UpdateAllFeeds() {
     }
 }
 
+void CMainFrame::ShowRunProgress(int done, int total) {
+    runProgress_->ShowProgress(done, total);
+}
+
 void CMainFrame::UpdateRunFinished(const UpdateRequest& request, int singleResult) {
+    runProgress_->hide();
     if (!request.AllGroups && !request.WholeGroup) {
         feedTree_->SingleFeedUpdateFinished(request, singleResult);
     }

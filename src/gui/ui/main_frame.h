@@ -23,6 +23,7 @@ class CDlgLeftList;
 class CDlgLeftTree;
 class CDlgScheduler;
 class CDlgStyleChanger;
+class CRunProgress;
 class CSystemTray;
 class CViewRight1;
 class CViewRight2;
@@ -62,6 +63,9 @@ class CMainFrame : public QMainWindow {
 
     // Called on this thread when an update run has ended.
     void UpdateRunFinished(const UpdateRequest& request, int singleResult);
+    // "done / total" with a small bar in the status bar while a run is active.
+    void ShowRunProgress(int done, int total);
+    CRunProgress* RunProgress() const { return runProgress_; }
     // The popup about new articles, unless the user has switched popups off.
     void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
 
@@ -136,6 +140,7 @@ class CMainFrame : public QMainWindow {
     QThread* updateCheck_ = nullptr;
     CSystemTray* tray_ = nullptr;
     CTaskbarNotifier* notifier_ = nullptr;
+    CRunProgress* runProgress_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;

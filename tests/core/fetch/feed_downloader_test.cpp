@@ -128,6 +128,43 @@ TEST_F(FeedDownloaderTest, AServerThatSendsNothingIsAbandonedAfterTheTimeOut) {
     EXPECT_EQ(downloadingFeed.load(), FeedPosition{});
 }
 
+TEST_F(FeedDownloaderTest, ValidatorsGoWithTheNextRequestWhileTheStoredCopyExists) {
+    // A server that knows only Last-Modified; the second request carries it back.
+    const std::string stamp = "Sun, 13 Dec 2026 10:00:00 GMT";
+    std::atomic<int> fullAnswers{0};
+    server.Handle("/feed.xml", [&](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Last-Modified", stamp);
+        if (request.get_header_value("If-Modified-Since") == stamp) {
+            response.status = 304;
+            return;
+        }
+        ++fullAnswers;
+        response.set_content(RssFeed(2), "application/xml");
+    });
+    AddFeed("Feed", "/feed.xml");
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 2);
+    EXPECT_EQ(server.LastRequestHeader("/feed.xml", "If-Modified-Since"), "");
+
+    const FeedResult unchanged = downloader.Update(group, 0, false, observer);
+    EXPECT_EQ(server.LastRequestHeader("/feed.xml", "If-Modified-Since"), stamp);
+    EXPECT_TRUE(unchanged.Succeeded());
+    EXPECT_TRUE(unchanged.NotModified);
+    EXPECT_EQ(unchanged.NewArticles, 0);
+    EXPECT_EQ(fullAnswers.load(), 1);
+    EXPECT_EQ(store.Group(group).Feed(0).Unread, 2u);
+
+    // Without its store file the feed is asked for in full: a 304 would leave it empty.
+    ASSERT_TRUE(RemoveFileIfExists(StorePath("Feed")));
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 2);
+    EXPECT_EQ(fullAnswers.load(), 2);
+    EXPECT_EQ(Stored("Feed").size(), 2u);
+
+    // A feed renamed since (another store file) is asked for in full as well.
+    store.RenameFeed(group, 0, "Renamed");
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 2);
+    EXPECT_EQ(fullAnswers.load(), 3);
+}
+
 TEST_F(FeedDownloaderTest, AnOversizeFeedIsRefused) {
     server.Serve("/big.xml", 200, RssFeed(200));
     AddFeed("Big", "/big.xml");

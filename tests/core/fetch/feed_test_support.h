@@ -1,11 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/fetch/feed_downloader.h"
+#include "core/fetch/feed_result.h"
 #include "core/fetch/update_observer.h"
 #include "core/fetch/update_run.h"
 #include "core/model/subscription_model.h"
@@ -38,6 +40,17 @@ class RecordingObserver : public UpdateObserver {
     void RefreshFeedText(std::int32_t group, std::uint32_t id) override {
         Add("refresh: " + std::to_string(group) + "/" + std::to_string(id));
     }
+    // Kept apart from Calls, which lists what the user is shown in order.
+    void ShowRunProgress(int done, int total) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        progress_.push_back(std::to_string(done) + " / " + std::to_string(total));
+    }
+    void FeedFinished(std::int32_t, std::uint32_t, const std::string& name,
+                      const FeedResult& result) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_[name] = result.Succeeded() ? "ok " + std::to_string(result.NewArticles)
+                                            : FeedFailureReason(result);
+    }
     bool InTray() const override { return inTray; }
     void RunFinished(const UpdateRequest&, int singleResult) override {
         Add("finished: " + std::to_string(singleResult));
@@ -46,6 +59,16 @@ class RecordingObserver : public UpdateObserver {
     std::vector<std::string> Calls() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return calls_;
+    }
+
+    std::vector<std::string> Progress() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return progress_;
+    }
+    // Feed name -> "ok N" or the reason of its failure, from the latest run.
+    std::map<std::string, std::string> Results() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return results_;
     }
 
     std::atomic<bool> inTray{false};
@@ -58,6 +81,8 @@ class RecordingObserver : public UpdateObserver {
 
     mutable std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::vector<std::string> progress_;
+    std::map<std::string, std::string> results_;
 };
 
 // A store, a downloader over a private data directory, a feed server on 127.0.0.1 and a

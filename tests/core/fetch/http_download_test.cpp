@@ -33,6 +33,12 @@ void PrintTo(DownloadStatus status, std::ostream* out) {
         case DownloadStatus::NotAllowed:
             *out << "NotAllowed";
             return;
+        case DownloadStatus::NotModified:
+            *out << "NotModified";
+            return;
+        case DownloadStatus::Aborted:
+            *out << "Aborted";
+            return;
     }
     *out << "DownloadStatus(" << static_cast<int>(status) << ")";
 }

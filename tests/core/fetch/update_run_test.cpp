@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "core/fetch/feed_downloader.h"
 #include "core/fetch/feed_test_support.h"
 #include "core/lang/load_text.h"
+#include "core/model/article_store.h"
+#include "core/model/file_utils.h"
 #include "core/model/utf8.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -171,28 +176,194 @@ TEST_F(UpdateRunTest, TheFeedOpenInTheListIsSkippedUntilTheFirstDownloadOfARun) 
     EXPECT_EQ(server.RequestCount("/b"), 1);
 }
 
-TEST_F(UpdateRunTest, ExitingStopsTheRunBeforeItsNextFeedWithoutSummary) {
+TEST_F(UpdateRunTest, AnExitDuringAStalledDownloadEndsTheRunAtOnceAndChangesNothing) {
     const std::int32_t group = store.AddGroup("G");
-    std::atomic<bool> firstArrived{false};
-    server.Handle("/slow", [&](const httplib::Request&, httplib::Response& response) {
-        firstArrived = true;
-        server.Pause(300ms);
-        response.set_content(RssFeed(1), "application/xml");
-    });
-    server.Serve("/next", 200, RssFeed(1));
-    AddFeed(group, "Slow", "/slow");
-    AddFeed(group, "Next", "/next");
+    store.TimeOut = 30;
+    std::atomic<int> arrived{0};
+    for (const char* path : {"/stall-1", "/stall-2"}) {
+        server.Handle(path, [&](const httplib::Request&, httplib::Response& response) {
+            ++arrived;
+            server.Pause(60s);
+            response.set_content(RssFeed(1), "application/xml");
+        });
+    }
+    AddFeed(group, "Stall 1", "/stall-1");
+    AddFeed(group, "Stall 2", "/stall-2");
 
     ASSERT_TRUE(runner.TryStart(UpdateRequest::AllGroupsRun(false)));
-    while (!firstArrived.load()) {
+    while (arrived.load() < 2) {
         std::this_thread::sleep_for(1ms);
     }
+    const std::uint32_t stalled = store.Group(group).Feed(1).ID;
+    EXPECT_TRUE(runner.IsDownloading(group, stalled));
+    EXPECT_TRUE(runner.IsDownloadingGroup(group));
+    EXPECT_FALSE(runner.IsDownloadingGroup(group + 1));
+    const auto start = std::chrono::steady_clock::now();
     runner.SetExiting();
     runner.Wait();
-    EXPECT_EQ(server.RequestCount("/next"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(runner.IsDownloading(group, stalled));
     for (const std::string& call : observer.Calls()) {
         EXPECT_EQ(call.find("summary"), std::string::npos) << call;
     }
+    EXPECT_FALSE(FileExists(ArticleStorePath(programDirectory, "G", "Stall 1")));
+    EXPECT_EQ(store.Group(group).Feed(0).Unread, 0u);
+    EXPECT_FALSE(runner.Running());
+}
+
+TEST_F(UpdateRunTest, AnExitEndsASingleFeedRunThatStalls) {
+    const std::int32_t group = store.AddGroup("G");
+    store.TimeOut = 30;
+    server.ServeNothing("/stall");
+    AddFeed(group, "Stall", "/stall");
+    ASSERT_TRUE(runner.TryStart(UpdateRequest::FeedRun(group, 0)));
+    while (server.RequestCount("/stall") == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    runner.SetExiting();
+    runner.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(runner.LastSingleResult(), kUpdateDownloadError);
+}
+
+TEST_F(UpdateRunTest, OneStalledFeedHoldsUpNeitherTheOthersNorTheRunPastItsTimeOut) {
+    // Fifty feeds that each take a moment and one that never answers: fetched one after
+    // another this takes 50 x 0.2 s plus the time-out; concurrently about the time-out.
+    const std::int32_t group = store.AddGroup("G");
+    store.TimeOut = 2;
+    std::atomic<int> inFlight{0};
+    std::atomic<int> peak{0};
+    for (int i = 0; i < 50; ++i) {
+        const std::string path = "/f" + std::to_string(i);
+        server.Handle(path, [&, i](const httplib::Request&, httplib::Response& response) {
+            const int now = ++inFlight;
+            int seen = peak.load();
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+            }
+            server.Pause(200ms);
+            --inFlight;
+            response.set_content(RssFeed(2, "F" + std::to_string(i)), "application/xml");
+        });
+        AddFeed(group, "F" + std::to_string(i), path);
+        if (i == 10) {
+            server.ServeNothing("/stalled");
+            AddFeed(group, "Stalled", "/stalled");
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> calls = Run(UpdateRequest::AllGroupsRun(false));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT(elapsed, 6s);
+    EXPECT_GT(peak.load(), 1);
+    EXPECT_LE(peak.load(), kTransfersPerHost);
+    EXPECT_EQ(calls.at(calls.size() - 2),
+              "summary: 50 von 51 RSS Feeds erfolgreich aktualisiert. Sie haben 100 neue "
+              "Nachrichten.");
+    EXPECT_EQ(observer.Results().at("Stalled"), "Zeitüberschreitung");
+    EXPECT_FALSE(runner.IsDownloadingGroup(group));
+    EXPECT_EQ(observer.Results().at("F49"), "ok 2");
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(store.Group(group).Feed(static_cast<std::size_t>(i < 11 ? i : i + 1)).Unread, 2u)
+            << i;
+    }
+    const std::vector<std::string> progress = observer.Progress();
+    EXPECT_EQ(progress.front(), "0 / 51");
+    EXPECT_EQ(progress.back(), "51 / 51");
+    EXPECT_EQ(progress.size(), 52u);
+}
+
+TEST_F(UpdateRunTest, EachFeedKeepsItsLastResultWithTheReasonOfAFailure) {
+    SetCurrentLanguage(nullptr);
+    const std::int32_t group = store.AddGroup("G");
+    store.TimeOut = 1;
+    downloader.MaxDownloadBytes = 5000;
+    server.Serve("/ok", 200, RssFeed(2));
+    server.Serve("/missing", 404, "<html/>");
+    server.Serve("/broken", 200, "<rss><channel><item><title>x</title>");
+    server.Serve("/huge", 200, RssFeed(200));
+    server.ServeNothing("/stall");
+    AddFeed(group, "Ok", "/ok");
+    AddFeed(group, "Missing", "/missing");
+    AddFeed(group, "Broken", "/broken");
+    AddFeed(group, "Huge", "/huge");
+    AddFeed(group, "Stall", "/stall");
+    store.AddFeed(group, "ftp://127.0.0.1/feed", "Ftp");
+    // A port nobody listens on: the server of a fresh bench is gone once it is destroyed.
+    std::string closedUrl;
+    {
+        HttpTestServer gone;
+        closedUrl = gone.Url("/feed");
+    }
+    store.AddFeed(group, closedUrl, "Unreachable");
+
+    Run(UpdateRequest::AllGroupsRun(false));
+
+    const std::map<std::string, std::string> results = observer.Results();
+    EXPECT_EQ(results.at("Ok"), "ok 2");
+    EXPECT_EQ(results.at("Missing"), "HTTP-Status 404");
+    EXPECT_EQ(results.at("Broken").rfind("not well-formed at line 1", 0), 0u)
+        << results.at("Broken");
+    EXPECT_EQ(results.at("Huge"), "Zu groß");
+    EXPECT_EQ(results.at("Stall"), "Zeitüberschreitung");
+    EXPECT_EQ(results.at("Ftp"), "Nur http- und https-Adressen sind erlaubt");
+    EXPECT_EQ(results.at("Unreachable").rfind("Server nicht erreichbar", 0), 0u)
+        << results.at("Unreachable");
+
+    const std::optional<FeedResult> missing =
+        runner.LastResult(group, store.Group(group).Feed(1).ID);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->Failure, FeedFailure::HttpStatus);
+    EXPECT_EQ(missing->HttpStatus, 404);
+    EXPECT_EQ(missing->Code(), kUpdateDownloadError);
+    EXPECT_TRUE(runner.LastResult(group, store.Group(group).Feed(0).ID)->Succeeded());
+}
+
+TEST_F(UpdateRunTest, AnUnchangedFeedIsAskedForWithItsValidatorsAndNothingIsParsedOrWritten) {
+    const std::int32_t group = store.AddGroup("G");
+    std::atomic<int> revision{1};
+    std::atomic<int> fullAnswers{0};
+    server.Handle("/feed", [&](const httplib::Request& request, httplib::Response& response) {
+        const std::string etag = "\"v" + std::to_string(revision.load()) + "\"";
+        response.set_header("ETag", etag);
+        if (request.get_header_value("If-None-Match") == etag) {
+            response.status = 304;
+            return;
+        }
+        ++fullAnswers;
+        response.set_content(RssFeed(1 + revision.load()), "application/xml");
+    });
+    AddFeed(group, "Feed", "/feed");
+    const std::string storePath = ArticleStorePath(programDirectory, "G", "Feed");
+
+    Run(UpdateRequest::AllGroupsRun(false));
+    EXPECT_EQ(observer.Results().at("Feed"), "ok 2");
+    EXPECT_EQ(server.LastRequestHeader("/feed", "If-None-Match"), "");
+    const std::string stored = test::ReadTextFile(storePath);
+    const auto written = std::filesystem::last_write_time(storePath);
+
+    std::vector<std::string> calls = Run(UpdateRequest::AllGroupsRun(false));
+    EXPECT_EQ(server.LastRequestHeader("/feed", "If-None-Match"), "\"v1\"");
+    EXPECT_EQ(fullAnswers.load(), 1);
+    EXPECT_EQ(observer.Results().at("Feed"), "ok 0");
+    EXPECT_EQ(calls.at(calls.size() - 2),
+              "summary: 1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.");
+    EXPECT_TRUE(runner.LastResult(group, store.Group(group).Feed(0).ID)->NotModified);
+    EXPECT_EQ(test::ReadTextFile(storePath), stored);
+    EXPECT_EQ(std::filesystem::last_write_time(storePath), written);
+
+    // After a restart the validators are still known.
+    CRSSFeedDownloader restarted{store, programDirectory, version, busyFeed, downloadingFeed};
+    EXPECT_EQ(restarted.UpdateFeed(group, 0, true, observer), 0);
+    EXPECT_EQ(fullAnswers.load(), 1);
+
+    // A changed feed comes in full again.
+    revision = 2;
+    Run(UpdateRequest::AllGroupsRun(false));
+    EXPECT_EQ(fullAnswers.load(), 2);
+    EXPECT_EQ(observer.Results().at("Feed"), "ok 1");
+    EXPECT_EQ(store.Group(group).Feed(0).Unread, 3u);
 }
 
 TEST_F(UpdateRunTest, ASecondRequestDuringARunIsRefused) {

@@ -20,6 +20,7 @@
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
+#include "gui/ui/run_progress.h"
 
 using namespace kestrova;
 
@@ -236,6 +237,36 @@ class MainFrameTest : public QObject {
                                   QString("Der RSS Feed Technik hat 2 neue Nachrichten."), 5000);
         QVERIFY(ItemWithText(tree, "Technik (2)"));
         QCOMPARE(core_->Store.Articles.size(), std::size_t{2});
+    }
+
+    void aRunShowsItsProgressAndMarksTheFeedsThatFailedWithTheirReason() {
+        server_->Handle("/technik.xml",
+                        [this](const httplib::Request&, httplib::Response& response) {
+                            server_->Pause(std::chrono::milliseconds(400));
+                            response.status = 404;
+                        });
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "RSS Feeds"));
+        frame_->Action(command::Update)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(frame_->RunProgress()->isVisible(), 5000);
+        QVERIFY(frame_->RunProgress()->Text().endsWith(" / 2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!frame_->RunProgress()->isVisible(), 5000);
+
+        QTreeWidgetItem* technik = ItemWithText(tree, "Technik (3)");
+        QVERIFY(technik);
+        QTRY_COMPARE_WITH_TIMEOUT(technik->toolTip(0), QString("HTTP-Status 404"), 5000);
+        QVERIFY(!technik->icon(0).isNull());
+        QTreeWidgetItem* welt = ItemWithText(tree, "Welt");
+        QVERIFY(welt->toolTip(0).startsWith("Server nicht erreichbar"));
+        QVERIFY(!welt->icon(0).isNull());
+        // The reason also survives a rebuild of the tree, and selecting the feed says it.
+        frame_->FeedTree()->RebuildTree();
+        tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
+        QCOMPARE(ItemWithText(tree, "Technik")->toolTip(0), QString("HTTP-Status 404"));
+        QCOMPARE(frame_->statusBar()->currentMessage(),
+                 QString("Der RSS Feed Technik  konnte nicht aktualisiert werden. "
+                         "(HTTP-Status 404)"));
     }
 
     void aSecondUpdateDuringARunIsRefused() {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestrova {
+
+// Why a feed's last update failed; None when it succeeded.
+enum class FeedFailure {
+    None,
+    HttpStatus,     // the server answered with an error status
+    TimedOut,       // no complete answer within the time-out
+    Unreachable,    // no connection, no such host, a broken transfer
+    NotAllowed,     // the address (or a redirect) is not http: or https:
+    TooLarge,       // larger than the download limit
+    NotWellFormed,  // the document is not well-formed XML
+    NotAFeed,       // well-formed, but not a feed document
+    CannotWrite,    // the new articles could not be stored
+    Aborted,        // the program was ending
+    Internal,       // out of memory or another fault of our own
+};
+
+// The result of one feed's update: how many articles were new, or why it failed.
+struct FeedResult {
+    FeedFailure Failure = FeedFailure::None;
+    int NewArticles = 0;
+    // The server answered "304 Not Modified": nothing was parsed or written.
+    bool NotModified = false;
+    // The HTTP status of the answer; 0 when none arrived.
+    long HttpStatus = 0;
+    // NotWellFormed: the line of the first fault, 0 when unknown.
+    int Line = 0;
+    // The reason in the reader's own words ("HTTP status 404", "not well-formed at line 3:
+    // ...", "cannot write ..."); shown as it is for a refused document.
+    std::string Detail;
+
+    bool Succeeded() const { return Failure == FeedFailure::None; }
+    // The small integer the update run counts: the number of new articles, -1 for a fault of
+    // our own (memory, store) and -2 for a failed download or a document that is not a feed.
+    int Code() const;
+
+    static FeedResult Failed(FeedFailure failure);
+    static FeedResult Added(int newArticles);
+};
+
+// The reason of a failed update as shown to the user, such as "HTTP-Status 404"; empty when the
+// update succeeded.
+std::string FeedFailureReason(const FeedResult& result);
+
+}  // namespace kestrova

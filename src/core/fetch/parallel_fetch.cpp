@@ -1,0 +1,241 @@
+#include "core/fetch/parallel_fetch.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/fetch/http_transfer.h"
+
+namespace kestrova {
+namespace {
+
+constexpr int kMaxConcurrency = 32;
+constexpr int kMinDefaultConcurrency = 8;
+// How long one wait for network activity lasts at most: the abort flag and the deadlines are
+// looked at after every wait.
+constexpr int kPollMs = 100;
+
+// The host part of an address, in lower case; the whole address when it has none.
+std::string HostOf(const std::string& url) {
+    std::string host = url;
+    CURLU* parsed = curl_url();
+    if (parsed != nullptr) {
+        char* part = nullptr;
+        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part != nullptr) {
+            host = part;
+        }
+        curl_free(part);
+        curl_url_cleanup(parsed);
+    }
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return host;
+}
+
+struct ActiveTransfer {
+    std::size_t Index = 0;
+    std::string Host;
+    std::string Body;
+    HttpTransfer Transfer;
+    CURL* Handle = nullptr;
+};
+
+}  // namespace
+
+int DefaultFetchConcurrency() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(2 * cores, kMinDefaultConcurrency, kMaxConcurrency);
+}
+
+int ClampFetchConcurrency(int requested) {
+    return requested <= 0 ? DefaultFetchConcurrency() : std::min(requested, kMaxConcurrency);
+}
+
+struct FetchShare::State {
+    CURLSH* Share = nullptr;
+    std::mutex Locks[CURL_LOCK_DATA_LAST];
+};
+
+namespace {
+
+void LockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<std::mutex*>(user)[data].lock();
+}
+
+void UnlockShare(CURL*, curl_lock_data data, void* user) {
+    static_cast<std::mutex*>(user)[data].unlock();
+}
+
+}  // namespace
+
+FetchShare::FetchShare() : state_(std::make_unique<State>()) {
+    InitCurlOnce();
+    state_->Share = curl_share_init();
+    if (state_->Share == nullptr) {
+        return;
+    }
+    // One update run at a time uses the share, but runs follow each other on different
+    // threads and a single-feed download may use it too: the locks keep that orderly.
+    curl_share_setopt(state_->Share, CURLSHOPT_LOCKFUNC, LockShare);
+    curl_share_setopt(state_->Share, CURLSHOPT_UNLOCKFUNC, UnlockShare);
+    curl_share_setopt(state_->Share, CURLSHOPT_USERDATA, state_->Locks);
+    curl_share_setopt(state_->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(state_->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(state_->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+}
+
+FetchShare::~FetchShare() {
+    if (state_->Share != nullptr) {
+        curl_share_cleanup(state_->Share);
+    }
+}
+
+void* FetchShare::Handle() const {
+    return state_->Share;
+}
+
+ParallelFetch::ParallelFetch(FetchLimits limits, FetchShare* share)
+    : limits_(limits), share_(share) {
+    limits_.Total = std::max(1, limits_.Total);
+    limits_.PerHost = std::max(1, limits_.PerHost);
+}
+
+void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<bool>& abort,
+                        const Started& started, const Finished& finished) {
+    InitCurlOnce();
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                &curl_multi_cleanup);
+    std::vector<bool> begun(jobs.size(), false);
+    if (!multi) {
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            FetchedDocument failed;
+            failed.Result.Error = "cannot create a transfer";
+            started(i);
+            finished(i, std::move(failed));
+        }
+        return;
+    }
+    curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS,
+                      static_cast<long>(limits_.PerHost));
+    curl_multi_setopt(multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS,
+                      static_cast<long>(limits_.Total));
+
+    std::map<CURL*, std::unique_ptr<ActiveTransfer>> active;
+    std::map<std::string, int> perHost;
+    std::size_t firstWaiting = 0;
+
+    const auto end = [&](CURL* handle, CURLcode code) {
+        const auto found = active.find(handle);
+        if (found == active.end()) {
+            return;
+        }
+        std::unique_ptr<ActiveTransfer> transfer = std::move(found->second);
+        active.erase(found);
+        curl_multi_remove_handle(multi.get(), handle);
+        const FetchJob& job = jobs[transfer->Index];
+        FetchedDocument document;
+        document.Result = FinishTransfer(handle, code, transfer->Transfer, job.Options);
+        if (document.Result.Status == DownloadStatus::Ok) {
+            document.Body = std::move(transfer->Body);
+        }
+        curl_easy_cleanup(handle);
+        --perHost[transfer->Host];
+        finished(transfer->Index, std::move(document));
+    };
+
+    const auto startWaitingJobs = [&] {
+        for (std::size_t i = firstWaiting;
+             i < jobs.size() && static_cast<int>(active.size()) < limits_.Total; ++i) {
+            if (begun[i]) {
+                continue;
+            }
+            std::string host = HostOf(jobs[i].Url);
+            if (perHost[host] >= limits_.PerHost) {
+                continue;  // later jobs to other hosts may go first
+            }
+            begun[i] = true;
+            started(i);
+            CURL* handle = HasAllowedScheme(jobs[i].Url) ? curl_easy_init() : nullptr;
+            if (handle == nullptr) {
+                FetchedDocument refused;
+                refused.Result = HasAllowedScheme(jobs[i].Url) ? DownloadResult{} : RefusedScheme();
+                finished(i, std::move(refused));
+                continue;
+            }
+            auto transfer = std::make_unique<ActiveTransfer>();
+            transfer->Index = i;
+            transfer->Host = std::move(host);
+            transfer->Handle = handle;
+            std::string* body = &transfer->Body;
+            PrepareTransfer(
+                handle, jobs[i].Url, jobs[i].Options,
+                [body](const char* data, std::size_t size) {
+                    body->append(data, size);
+                    return true;
+                },
+                transfer->Transfer);
+            if (share_ != nullptr && share_->Handle() != nullptr) {
+                curl_easy_setopt(handle, CURLOPT_SHARE, share_->Handle());
+            }
+            ++perHost[transfer->Host];
+            active.emplace(handle, std::move(transfer));
+            curl_multi_add_handle(multi.get(), handle);
+        }
+        while (firstWaiting < jobs.size() && begun[firstWaiting]) {
+            ++firstWaiting;
+        }
+    };
+
+    for (;;) {
+        if (abort.load()) {
+            break;
+        }
+        startWaitingJobs();
+        if (active.empty()) {
+            if (firstWaiting >= jobs.size()) {
+                return;
+            }
+            continue;  // every job ended at once; start the next ones
+        }
+        const std::size_t before = active.size();
+        int running = 0;
+        curl_multi_perform(multi.get(), &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            if (message->msg == CURLMSG_DONE) {
+                end(message->easy_handle, message->data.result);
+            }
+        }
+        // Also a transfer whose connection is silent ends on time: libcurl calls back into a
+        // transfer only when it has something to do for it.
+        std::vector<CURL*> overdue;
+        for (auto& [handle, transfer] : active) {
+            if (transfer->Transfer.ShouldStop()) {
+                overdue.push_back(handle);
+            }
+        }
+        for (CURL* handle : overdue) {
+            end(handle, CURLE_ABORTED_BY_CALLBACK);
+        }
+        // Free places are filled at once; otherwise wait for the network.
+        if (active.size() == before) {
+            curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
+        }
+    }
+    // Aborted: every transfer under way ends now.
+    std::vector<CURL*> remaining;
+    for (auto& [handle, transfer] : active) {
+        transfer->Transfer.Aborted = true;
+        remaining.push_back(handle);
+    }
+    for (CURL* handle : remaining) {
+        end(handle, CURLE_ABORTED_BY_CALLBACK);
+    }
+}
+
+}  // namespace kestrova
