@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan bench format clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz bench format clean
 
 all: build
 
@@ -34,6 +34,14 @@ test-tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target fetch_concurrency_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L concurrency
 
+# The libFuzzer programs (clang, ASan + UBSan), each run FUZZ_SECONDS; CI runs them briefly.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKESTROVA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/update_run_bench
@@ -44,4 +52,4 @@ format:
 	find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
