@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz bench format clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean
 
 all: build
 
@@ -33,6 +33,14 @@ test-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=thread
 	cmake --build build-tsan -j $(JOBS) --target fetch_concurrency_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L concurrency
+
+# The kill tests at length: KILL_ROUNDS kills on KILL_GROUPS groups of ten feeds (CI runs a
+# short version with the other tests).
+KILL_ROUNDS ?= 400
+KILL_GROUPS ?= 20
+kill-test: build
+	cd $(BUILD) && KESTROVA_KILL_ROUNDS=$(KILL_ROUNDS) KESTROVA_KILL_GROUPS=$(KILL_GROUPS) \
+		ctest --output-on-failure --verbose -L kill
 
 # The libFuzzer programs (clang, ASan + UBSan), each run FUZZ_SECONDS; CI runs them briefly.
 FUZZ_SECONDS ?= 60

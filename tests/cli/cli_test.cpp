@@ -1,13 +1,8 @@
 #include "cli/cli_commands.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -16,6 +11,7 @@
 #include <vector>
 
 #include "core/app/single_instance.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 #ifndef KESTROVA_CLI_PATH
@@ -43,35 +39,13 @@ Outcome RunBinary(const std::vector<std::string>& arguments) {
     const std::string errPath = capture.File("stderr");
     std::vector<std::string> argv = {KESTROVA_CLI_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : argv) {
-        pointers.push_back(argument.data());
-    }
-    pointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
+    const pid_t child = test::StartProgram(argv, outPath, errPath);
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
         return {};
     }
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) {
-            ::_exit(126);
-        }
-        ::dup2(in, STDIN_FILENO);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
     Outcome outcome;
-    outcome.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.Exit = test::WaitForProgram(child).ExitCode.value_or(-1);
     outcome.Out = ReadTextFile(outPath);
     outcome.Err = ReadTextFile(errPath);
     return outcome;
