@@ -1,15 +1,16 @@
 #include <ostream>
 
-#include "core/app/app_core.h"
 #include "cli/cli_command.h"
 #include "cli/cli_commands.h"
-#include "core/update/maker_site.h"
+#include "core/app/app_core.h"
 #include "core/fetch/feed_date.h"
 #include "core/fetch/feed_parser.h"
 #include "core/fetch/update_observer.h"
 #include "core/fetch/update_run.h"
+#include "core/model/text_caps.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
+#include "core/update/maker_site.h"
 #include "core/update/version_fetch.h"
 
 namespace kestrova {
@@ -20,12 +21,14 @@ constexpr int kVersionCheckTimeOutSeconds = 10;
 
 int Parse(CliContext& context) {
     XmlDocument document;
+    document.SetReadLimits(OutsideDocumentLimits());
     if (!document.LoadFile(context.Arguments[0])) {
         context.Err << "kestrova-cli: " << context.Arguments[0]
                     << " cannot be read or is not well-formed XML\n";
         return kExitNotWellFormed;
     }
-    for (const CRSSFeed& article : ParseFeedDocument(document, std::time(nullptr))) {
+    for (CRSSFeed& article : ParseFeedDocument(document, std::time(nullptr))) {
+        CapArticleFields(article);
         context.Out << EscapeField(article.Title) << '\t' << EscapeField(article.Date) << '\t'
                     << EscapeField(article.Autor) << '\t' << EscapeField(article.Link) << '\t'
                     << EscapeField(article.Image) << '\t' << EscapeField(article.Description)

@@ -9,6 +9,7 @@
 #include "core/fetch/update_observer.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
+#include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
 
 namespace kestrova {
@@ -62,10 +63,14 @@ int CRSSFeedDownloader::Fetch(std::int32_t group, const FeedSnapshot& feed, bool
         return kUpdateDownloadError;
     }
     XmlDocument document;
+    document.SetReadLimits(OutsideDocumentLimits());
     if (!document.LoadFile(TempPath())) {
         return kUpdateDownloadError;
     }
-    const ArticleList parsed = ParseFeedDocument(document, std::time(nullptr));
+    ArticleList parsed = ParseFeedDocument(document, std::time(nullptr));
+    for (CRSSFeed& article : parsed) {
+        CapArticleFields(article);
+    }
 
     std::size_t added;
     {

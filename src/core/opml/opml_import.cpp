@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/text_caps.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
 
@@ -43,7 +44,8 @@ std::string FeedNameOf(const XmlNode& outline) {
 
 bool ImportDocument(CConfig& config, const XmlDocument& document) {
     const XmlNode root = document.Node();
-    const std::string name = GroupNameOf(root);
+    std::string name = GroupNameOf(root);
+    CapText(name, kMaxShortTextBytes);
     // Only the outlines directly under <body> are feeds; folders of feeds below them are not
     // opened, so a categorised export yields an empty group.
     const std::vector<XmlNode> outlines = root.SelectNodes("opml/body/outline");
@@ -56,8 +58,10 @@ bool ImportDocument(CConfig& config, const XmlDocument& document) {
     }
     const std::int32_t group = config.AddGroup(safeName);
     for (const XmlNode& outline : outlines) {
-        const std::string feedName = FeedNameOf(outline);
-        const std::string url = outline.Attribute("xmlUrl").value_or(std::string());
+        std::string feedName = FeedNameOf(outline);
+        std::string url = outline.Attribute("xmlUrl").value_or(std::string());
+        CapText(feedName, kMaxShortTextBytes);
+        CapText(url, kMaxShortTextBytes);
         if (feedName.empty() || url.empty()) {
             continue;
         }
@@ -73,6 +77,7 @@ bool ImportDocument(CConfig& config, const XmlDocument& document) {
 bool ImportOpml(CConfig& config, const std::string& path) {
     try {
         XmlDocument document;
+        document.SetReadLimits(OutsideDocumentLimits());
         if (!document.LoadFile(path)) {
             return false;
         }

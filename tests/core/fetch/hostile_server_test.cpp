@@ -14,6 +14,7 @@
 #include "core/fetch/download_test_support.h"
 #include "core/fetch/feed_parser.h"
 #include "core/fetch/http_download.h"
+#include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -24,10 +25,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::HttpTestServer;
 
-constexpr int kTimeOutSeconds = 2;
+constexpr int kTimeOutSeconds = 3;
 constexpr std::uint64_t kMaxBytes = 1024 * 1024;
-// Parsing comes on top of the download's time-out; a case may take this much longer.
-constexpr double kSlackSeconds = 4;
+// A case may take the download's time-out, the parse budget and a little for the walk.
+const double kSlackSeconds =
+    std::chrono::duration<double>(OutsideDocumentLimits().TimeBudget).count() + 5;
 constexpr long kMaxGrowthKilobytes = 256 * 1024;
 
 // What became of the answer after the download.
@@ -63,6 +65,7 @@ struct HostileCase {
     Document Kept;
     // Further checks of the outcome; may be empty.
     std::function<void(const HttpTestServer&, const Outcome&)> Check;
+    std::uint64_t MaxBytes = kMaxBytes;
 };
 
 // A feed around `inside`, with the document type declaration given, if any.
@@ -76,7 +79,7 @@ std::string Item(const std::string& title) {
 }
 
 std::string Serve(HttpTestServer& server, const std::string& body,
-                  const std::string& type = "application/xml") {
+                  const std::string& type = "application/rss+xml") {
     server.Serve("/feed", 200, body, type);
     return "/feed";
 }
@@ -272,6 +275,37 @@ const std::vector<HostileCase>& Cases() {
              ASSERT_EQ(o.Articles.size(), 1u);
              EXPECT_EQ(o.Articles[0].Description.size(), 900000u);
          }},
+        {"ManyAttributes",
+         [](HttpTestServer& s) {
+             std::string root = "<?xml version=\"1.0\"?><rss";
+             for (int i = 0; i < 60000; ++i) {
+                 root += " a" + std::to_string(i) + "=\"\"";
+             }
+             return Serve(s, root + "><channel>" + Item("x") + "</channel></rss>");
+         },
+         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+        {"NestedItems",
+         [](HttpTestServer& s) {
+             // Every item's description holds all the items below it.
+             std::string inside;
+             for (int i = 0; i < 120; ++i) {
+                 inside += "<item><title>level " + std::to_string(i) + "</title><description>" +
+                           std::string(64000, 'n');
+             }
+             for (int i = 0; i < 120; ++i) {
+                 inside += "</description></item>";
+             }
+             return Serve(s, Rss(inside));
+         },
+         DownloadStatus::Ok, Document::Feed,
+         [](const HttpTestServer&, const Outcome& o) {
+             std::size_t text = 0;
+             for (const CRSSFeed& article : o.Articles) {
+                 text += article.Description.size();
+             }
+             EXPECT_LE(text, kArticleTextBudgetBytes);
+         },
+         16 * kMaxBytes},
         {"DeepNesting",
          [](HttpTestServer& s) {
              std::string body = "<?xml version=\"1.0\"?><rss>";
@@ -307,15 +341,19 @@ TEST_P(HostileServerTest, EndsAsExpectedWithinTimeAndMemory) {
 
     DownloadOptions options;
     options.TimeOutSeconds = kTimeOutSeconds;
-    options.MaxBytes = kMaxBytes;
+    options.MaxBytes = hostile.MaxBytes;
     Outcome outcome;
     const std::string file = dir_.File("download.xml");
     outcome.Download = DownloadToFile(server_.Url(path), file, options);
     if (outcome.Download.Status == DownloadStatus::Ok) {
         XmlDocument document;
+        document.SetReadLimits(OutsideDocumentLimits());
         outcome.Kept = document.LoadFile(file) ? Document::Feed : Document::NotWellFormed;
         if (outcome.Kept == Document::Feed) {
             outcome.Articles = ParseFeedDocument(document, std::time(nullptr));
+            for (CRSSFeed& article : outcome.Articles) {
+                CapArticleFields(article);
+            }
         }
     }
 
