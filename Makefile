@@ -22,11 +22,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The core tests under AddressSanitizer + UndefinedBehaviorSanitizer.
+# The core and GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=address
-	cmake --build build-asan -j $(JOBS) --target core_tests
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
+	cmake --build build-asan -j $(JOBS) --target core_tests gui_tests
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency|gui'
 
 # The concurrency tests under ThreadSanitizer.
 test-tsan: deps
