@@ -10,6 +10,7 @@
 #include "core/model/article_store.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
 #include "core/opml/opml_import.h"
 
@@ -54,10 +55,14 @@ bool SameArticles(const ArticleList& a, const ArticleList& b) {
 // must be what the store gives back.
 void FeedDocument(std::string_view data, const std::string& scratch) {
     XmlDocument document;
+    document.SetReadLimits(OutsideDocumentLimits());
     if (!document.LoadMemory(data)) {
         return;
     }
-    const ArticleList parsed = ParseFeedDocument(document, kParseTime);
+    ArticleList parsed = ParseFeedDocument(document, kParseTime);
+    for (CRSSFeed& article : parsed) {
+        CapArticleFields(article);
+    }
     if (parsed.empty()) {
         return;
     }
