@@ -19,10 +19,6 @@
 
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
-#include "support/gui_test_main.h"
-#include "support/http_test_server.h"
-#include "support/page_text.h"
-#include "support/test_support.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_list_model.h"
@@ -32,6 +28,10 @@
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/page_text.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 using kestrova::test::PageText;
@@ -508,16 +508,22 @@ class ReadingTest : public QObject {
 
     bool MenuAppearsAt(const QPoint& point) {
         bool appeared = false;
-        QTimer::singleShot(300, [&appeared] {
+        bool looked = false;
+        // A timer of this scope: one that fired after the return would write to a dead local.
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&appeared, &looked] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 appeared = qobject_cast<QMenu*>(popup) != nullptr;
                 popup->close();
             }
+            looked = true;
         });
+        look.start(300);
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,
                                 List()->viewport()->mapToGlobal(point));
         QApplication::sendEvent(List()->viewport(), &event);
-        QTest::qWait(400);
+        static_cast<void>(QTest::qWaitFor([&looked] { return looked; }, 5000));
         return appeared;
     }
 
