@@ -437,6 +437,11 @@ std::string XmlNode::InnerXml() const {
     }
     markup = FromXml(xmlBufferContent(buffer));
     xmlBufferFree(buffer);
+    // Markup is text taken from the document too: it draws from the same budget.
+    if (auto* left = node_->doc ? static_cast<std::size_t*>(node_->doc->_private) : nullptr) {
+        CapText(markup, *left);
+        *left -= markup.size();
+    }
     return markup;
 }
 
