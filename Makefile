@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan bench format clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean
 
 all: build
 
@@ -22,17 +22,33 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The core tests under AddressSanitizer + UndefinedBehaviorSanitizer.
+# The core and GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=address
-	cmake --build build-asan -j $(JOBS) --target core_tests
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
+	cmake --build build-asan -j $(JOBS) --target core_tests gui_tests
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency|gui'
 
 # The concurrency tests under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=thread
 	cmake --build build-tsan -j $(JOBS) --target fetch_concurrency_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L concurrency
+
+# The kill tests at length: KILL_ROUNDS kills on KILL_GROUPS groups of ten feeds (CI runs a
+# short version with the other tests).
+KILL_ROUNDS ?= 400
+KILL_GROUPS ?= 20
+kill-test: build
+	cd $(BUILD) && KESTROVA_KILL_ROUNDS=$(KILL_ROUNDS) KESTROVA_KILL_GROUPS=$(KILL_GROUPS) \
+		ctest --output-on-failure --verbose -L kill
+
+# The libFuzzer programs (clang, ASan + UBSan), each run FUZZ_SECONDS; CI runs them briefly.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps fuzz
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKESTROVA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD)/bench/store_bench
@@ -44,4 +60,4 @@ format:
 	find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,14 +1,11 @@
 #include "cli/cli_commands.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -21,6 +18,7 @@
 #include "cli/interrupt_guard.h"
 #include "core/app/single_instance.h"
 #include "support/http_test_server.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 #ifndef KESTROVA_CLI_PATH
@@ -46,35 +44,12 @@ pid_t StartBinary(const std::vector<std::string>& arguments, const std::string& 
                   const std::string& errPath) {
     std::vector<std::string> argv = {KESTROVA_CLI_PATH};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : argv) {
-        pointers.push_back(argument.data());
-    }
-    pointers.push_back(nullptr);
-
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) {
-            ::_exit(126);
-        }
-        ::dup2(in, STDIN_FILENO);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        ::execv(pointers[0], pointers.data());
-        ::_exit(127);
-    }
-    return child;
+    return test::StartProgram(argv, outPath, errPath);
 }
 
 // The exit code of a child once it has ended; -1 when a signal ended it.
 int WaitForExit(pid_t child) {
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::WaitForProgram(child).ExitCode.value_or(-1);
 }
 
 // Runs the built kestrova-cli with the current environment.

@@ -6,6 +6,7 @@
 #include "core/lang/load_text.h"
 #include "core/lang/user_language.h"
 #include "core/model/config_file.h"
+#include "core/model/file_utils.h"
 
 namespace kestrova {
 
@@ -21,14 +22,23 @@ CAppCore::~CAppCore() {
     scheduler_.SetScheduler(false);
     Runner.SetExiting();
     Runner.Wait();
+    if (ownsDirectory_) {
+        RemoveTemporaryFiles();
+    }
 }
 
 StartupResult CAppCore::Start(const StartupOptions& options) {
-    if (instanceLock_.TryAcquire() == SingleInstanceLock::Result::HeldElsewhere) {
+    const SingleInstanceLock::Result lock = instanceLock_.TryAcquire();
+    if (lock == SingleInstanceLock::Result::HeldElsewhere) {
         return StartupResult::AlreadyRunning;
     }
 
     ProgramDirectory = ResolveProgramDirectory(CurrentDataDirectorySources(options.DataDirectory));
+    // Only the holder of the lock knows that no other process is saving into the directory.
+    ownsDirectory_ = lock == SingleInstanceLock::Result::Acquired;
+    if (ownsDirectory_) {
+        RemoveTemporaryFiles();
+    }
     LanguageFolder = options.LanguageFolder ? WithTrailingSlash(*options.LanguageFolder)
                                             : LanguageDirectory(ExecutableDirectory());
 
@@ -53,6 +63,11 @@ std::string CAppCore::ConfigPath() const {
 
 bool CAppCore::SaveConfiguration() const {
     return SaveConfig(Store, ConfigPath());
+}
+
+void CAppCore::RemoveTemporaryFiles() const {
+    RemoveFileIfExists(Downloader.TempPath());
+    RemoveInterruptedSaves(ProgramDirectory);
 }
 
 }  // namespace kestrova

@@ -44,6 +44,11 @@ class CAppCore {
     std::string ConfigPath() const;
     bool SaveConfiguration() const;
 
+    // Removes the download file and the temporary files of saves a kill or crash cut short.
+    // Runs at start-up and, once the update worker has ended, when the core goes away; both
+    // only while this process holds the single-instance lock.
+    void RemoveTemporaryFiles() const;
+
     CConfig Store;
     std::string ProgramDirectory;
     std::string LanguageFolder;
@@ -56,6 +61,7 @@ class CAppCore {
 
   private:
     SingleInstanceLock instanceLock_;
+    bool ownsDirectory_ = false;
     std::function<bool()> onlineTest_;
     Scheduler scheduler_;
 };

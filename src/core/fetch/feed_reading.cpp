@@ -2,6 +2,7 @@
 
 #include "core/fetch/feed_document.h"
 #include "core/model/file_utils.h"
+#include "core/model/text_caps.h"
 
 namespace kestrova {
 
@@ -16,6 +17,9 @@ FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType
         return reading;
     }
     reading.Feed = ParseFeed(document.Document, now);
+    for (CRSSFeed& article : reading.Feed.Articles) {
+        CapArticleFields(article);
+    }
     reading.Reason = NotAFeedReason(document.Document, reading.Feed.Articles.size());
     reading.Ok = reading.Reason.empty();
     return reading;

@@ -12,6 +12,10 @@
 namespace kestrova {
 namespace {
 
+// mkstemp replaces the six X by letters and digits.
+constexpr std::string_view kSaveTemporaryPrefix = ".kestrova-save-";
+constexpr std::string_view kSaveTemporaryPattern = ".kestrova-save-XXXXXX";
+
 bool WriteAll(int fd, std::string_view content) {
     const char* data = content.data();
     std::size_t left = content.size();
@@ -44,7 +48,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
         return false;
     }
     // A short temporary name, so that a target name near the file-name limit still works.
-    std::string tempPath = directory + ".kestrova-save-XXXXXX";
+    std::string tempPath = directory + std::string(kSaveTemporaryPattern);
     std::vector<char> buffer(tempPath.begin(), tempPath.end());
     buffer.push_back('\0');
     const int fd = ::mkstemp(buffer.data());
@@ -66,6 +70,40 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     return true;
 }
 
+bool IsSaveTemporaryName(std::string_view name) {
+    if (name.size() != kSaveTemporaryPattern.size() || !name.starts_with(kSaveTemporaryPrefix)) {
+        return false;
+    }
+    for (const char c : name.substr(kSaveTemporaryPrefix.size())) {
+        const bool alphanumeric =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t RemoveInterruptedSaves(const std::string& directory) {
+    const std::filesystem::path folder = directory.empty() ? "." : directory;
+    std::error_code error;
+    std::size_t removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string path = entry.path().string();
+        struct stat info;
+        // Never through a link, never another user's file.
+        if (!IsSaveTemporaryName(entry.path().filename().string()) ||
+            ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::getuid()) {
+            continue;
+        }
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* content) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -76,15 +114,18 @@ bool ReadWholeFile(const std::string& path, std::string* content) {
         ::close(fd);
         return false;
     }
-    // Read in one go, growing only if the file grew since fstat.
+    // Read in one go into a string of the file's size. The end is confirmed through a small
+    // buffer, so that neither the check nor a file that grew since fstat makes the string
+    // reallocate (and copy) a whole large file.
     content->resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     bool ok = true;
+    char probe[4096];
     for (;;) {
-        if (filled == content->size()) {
-            content->resize(content->size() + 65536);
-        }
-        const ssize_t got = ::read(fd, content->data() + filled, content->size() - filled);
+        const bool intoContent = filled < content->size();
+        char* target = intoContent ? content->data() + filled : probe;
+        const std::size_t room = intoContent ? content->size() - filled : sizeof(probe);
+        const ssize_t got = ::read(fd, target, room);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -92,7 +133,12 @@ bool ReadWholeFile(const std::string& path, std::string* content) {
             ok = got == 0;
             break;
         }
-        filled += static_cast<std::size_t>(got);
+        if (intoContent) {
+            filled += static_cast<std::size_t>(got);
+        } else {
+            content->append(probe, static_cast<std::size_t>(got));
+            filled = content->size();
+        }
     }
     ::close(fd);
     content->resize(filled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,15 @@ bool FileExists(const std::string& path);
 // and renames it over the target. A crash, a kill or a full disk therefore leaves either the
 // old or the new content, never a half-written file. Returns false when nothing was replaced.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
+
+// True for a file name WriteFileAtomically gives its temporary files.
+bool IsSaveTemporaryName(std::string_view name);
+
+// Removes what saves cut short by a kill, a crash or a power cut left in `directory` (the
+// current directory when empty): regular files of this user named like WriteFileAtomically's
+// temporary files, nothing else. Only safe while no save into that directory runs. Returns
+// how many were removed.
+std::size_t RemoveInterruptedSaves(const std::string& directory);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string* content);

@@ -9,11 +9,14 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "core/model/file_utils.h"
+#include "core/model/text_caps.h"
 
 namespace kestrova {
 namespace {
@@ -76,11 +79,51 @@ xmlEntityPtr GetEntityWithHtmlFallback(void* userData, const xmlChar* name) {
                            reinterpret_cast<const xmlChar*>(reference.c_str()));
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What a parse checks as it goes: its deadline and the attributes of elements that entity
+// substitution made (the markup walk before the parse has seen all others).
+struct ParseGuard {
+    std::optional<Clock::time_point> Deadline;
+    std::chrono::milliseconds Budget{0};
+    std::size_t MaxAttributes = 0;
+    startElementNsSAX2Func StartElement = nullptr;
+    std::string Problem;
+
+    bool PastDeadline() {
+        if (Deadline && Clock::now() >= *Deadline && Problem.empty()) {
+            Problem = "parsing took longer than " + std::to_string(Budget.count()) + " ms";
+        }
+        return !Problem.empty();
+    }
+};
+
+void GuardedStartElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                         const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                         int attributeCount, int defaultedCount, const xmlChar** attributes) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* guard = static_cast<ParseGuard*>(parser->_private);
+    if (guard->Problem.empty() && static_cast<std::size_t>(attributeCount) > guard->MaxAttributes) {
+        guard->Problem =
+            "an element has more than " + std::to_string(guard->MaxAttributes) + " attributes";
+    }
+    if (guard->PastDeadline()) {
+        xmlStopParser(parser);
+        return;
+    }
+    guard->StartElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                        defaultedCount, attributes);
+}
+
 struct MemoryReader {
     std::string_view data;
+    ParseGuard* guard = nullptr;
 
     static int Read(void* context, char* buffer, int length) {
         auto* reader = static_cast<MemoryReader*>(context);
+        if (reader->guard != nullptr && reader->guard->PastDeadline()) {
+            return -1;
+        }
         const std::size_t count = std::min(reader->data.size(), static_cast<std::size_t>(length));
         std::memcpy(buffer, reader->data.data(), count);
         reader->data.remove_prefix(count);
@@ -128,6 +171,39 @@ void DropLayoutWhitespace(xmlNodePtr parent) {
             xmlFreeNode(child);
         }
         child = next;
+    }
+}
+
+// Appends the text inside `node` to `out` until `out` holds `limit` bytes (cut on a character
+// boundary), without building the text of a whole subtree first.
+void AppendTextWithin(xmlNodePtr node, std::size_t limit, std::string& out) {
+    if (out.size() >= limit) {
+        return;
+    }
+    switch (node->type) {
+        case XML_ELEMENT_NODE:
+        case XML_DOCUMENT_NODE:
+        case XML_DOCUMENT_FRAG_NODE:
+            for (xmlNodePtr child = node->children; child && out.size() < limit;
+                 child = child->next) {
+                AppendTextWithin(child, limit, out);
+            }
+            return;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE: {
+            const std::string_view content =
+                node->content ? reinterpret_cast<const char*>(node->content) : "";
+            // One byte more than fits, so that the cut can tell where the last character starts.
+            out.append(content.substr(0, limit - out.size() + 1));
+            CapText(out, limit);
+            return;
+        }
+        default: {
+            std::string content = TakeXmlString(xmlNodeGetContent(node));
+            out += content.substr(0, limit - out.size() + 1);
+            CapText(out, limit);
+            return;
+        }
     }
 }
 
@@ -329,7 +405,22 @@ std::string XmlNode::Text() const {
     if (!node_) {
         return {};
     }
-    return TakeXmlString(xmlNodeGetContent(node_));
+    auto* left = node_->doc ? static_cast<std::size_t*>(node_->doc->_private) : nullptr;
+    if (left == nullptr) {
+        return TakeXmlString(xmlNodeGetContent(node_));
+    }
+    std::string text;
+    AppendTextWithin(node_, *left, text);
+    *left -= text.size();
+    return text;
+}
+
+XmlReadLimits OutsideDocumentLimits() {
+    XmlReadLimits limits;
+    // Ten times what the largest real feeds take, on a slow machine.
+    limits.TimeBudget = std::chrono::seconds(10);
+    limits.TextBudget = kArticleTextBudgetBytes;
+    return limits;
 }
 
 std::string XmlNode::InnerXml() const {
@@ -346,6 +437,11 @@ std::string XmlNode::InnerXml() const {
     }
     markup = FromXml(xmlBufferContent(buffer));
     xmlBufferFree(buffer);
+    // Markup is text taken from the document too: it draws from the same budget.
+    if (auto* left = node_->doc ? static_cast<std::size_t*>(node_->doc->_private) : nullptr) {
+        CapText(markup, *left);
+        *left -= markup.size();
+    }
     return markup;
 }
 
@@ -375,9 +471,14 @@ void XmlDocument::Release() {
         xmlFreeDoc(doc_);
         doc_ = nullptr;
     }
+    textLeft_.reset();
 }
 
-XmlDocument::XmlDocument(XmlDocument&& other) noexcept : doc_(other.doc_) {
+XmlDocument::XmlDocument(XmlDocument&& other) noexcept
+    : doc_(other.doc_),
+      limits_(other.limits_),
+      textLeft_(std::move(other.textLeft_)),
+      limitProblem_(std::move(other.limitProblem_)) {
     other.doc_ = nullptr;
 }
 
@@ -386,8 +487,15 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
         Release();
         doc_ = other.doc_;
         other.doc_ = nullptr;
+        limits_ = other.limits_;
+        textLeft_ = std::move(other.textLeft_);
+        limitProblem_ = std::move(other.limitProblem_);
     }
     return *this;
+}
+
+void XmlDocument::SetReadLimits(const XmlReadLimits& limits) {
+    limits_ = limits;
 }
 
 bool XmlDocument::LoadFile(const std::string& path) {
@@ -410,6 +518,21 @@ bool XmlDocument::LoadMemory(std::string_view data) {
 bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOptions,
                              std::string* problem) {
     Release();
+    limitProblem_.clear();
+    ParseGuard guard;
+    if (limits_.TimeBudget.count() > 0) {
+        guard.Budget = limits_.TimeBudget;
+        guard.Deadline = Clock::now() + limits_.TimeBudget;
+    }
+    guard.MaxAttributes = limits_.Markup.MaxAttributesPerElement;
+    // Before libxml2 sees the document: it would spend quadratic time on a huge start tag.
+    if (std::optional<std::string> beyond = MarkupBeyondLimits(data, limits_.Markup)) {
+        limitProblem_ = std::move(*beyond);
+        if (problem) {
+            *problem = limitProblem_;
+        }
+        return false;
+    }
     SilenceErrors();
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) {
@@ -419,6 +542,9 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
         return false;
     }
     context->sax->getEntity = GetEntityWithHtmlFallback;
+    guard.StartElement = context->sax->startElementNs;
+    context->sax->startElementNs = GuardedStartElement;
+    context->_private = &guard;
     std::string firstError;
     context->sax->serror = RecordFirstError;
     tFirstError = &firstError;
@@ -426,19 +552,22 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
                             ? kParseOptions | XML_PARSE_HUGE
                             : kParseOptions;
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
-    // safety limits are switched off, and large article stores must still load.
-    MemoryReader reader{data};
+    // safety limits are switched off, and large article stores must still load. Between the
+    // chunks the deadline is checked.
+    MemoryReader reader{data, &guard};
     const char* url = loadOptions.BaseUrl.empty() ? nullptr : loadOptions.BaseUrl.c_str();
     const char* encoding = loadOptions.Encoding.empty() ? nullptr : loadOptions.Encoding.c_str();
     xmlDocPtr parsed =
         xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, url, encoding, options);
-    const bool wellFormed = parsed != nullptr && context->wellFormed;
+    const bool wellFormed = parsed != nullptr && context->wellFormed && guard.Problem.empty();
     tFirstError = nullptr;
     if (!wellFormed && problem) {
-        *problem =
-            !firstError.empty() ? firstError : DescribeParseError(xmlCtxtGetLastError(context));
+        *problem = !guard.Problem.empty() ? guard.Problem
+                   : !firstError.empty()  ? firstError
+                                          : DescribeParseError(xmlCtxtGetLastError(context));
     }
     xmlFreeParserCtxt(context);
+    limitProblem_ = std::move(guard.Problem);
     if (!wellFormed) {
         if (parsed) {
             xmlFreeDoc(parsed);
@@ -447,6 +576,10 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
     }
     doc_ = parsed;
     DropLayoutWhitespace(reinterpret_cast<xmlNodePtr>(doc_));
+    if (limits_.TextBudget > 0) {
+        textLeft_ = std::make_unique<std::size_t>(limits_.TextBudget);
+        doc_->_private = textLeft_.get();
+    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,10 +14,28 @@
 // Parsing is strict and safe: a document that is not well-formed fails, nothing is fetched
 // from the network or the disk on a document's behalf, and entity expansion is bounded.
 
+#include "core/model/xml_limits.h"
+
 struct _xmlNode;
 struct _xmlDoc;
 
 namespace kestrova {
+
+// Bounds on reading one document. The markup limits hold for every document; the budgets are
+// for documents from outside, whose size alone says little about the work they cause.
+struct XmlReadLimits {
+    XmlMarkupLimits Markup;
+    // The parse may take this long; zero for no limit. Checked between the pieces of input
+    // libxml2 takes and at every element.
+    std::chrono::milliseconds TimeBudget{0};
+    // What all Text() calls on the document's nodes may return together; zero for no limit.
+    // Text of elements nested in other elements is counted again by each enclosing Text(),
+    // so the budget bounds the memory of a walk however the elements nest.
+    std::size_t TextBudget = 0;
+};
+
+// The limits of documents from outside: feeds and OPML files.
+XmlReadLimits OutsideDocumentLimits();
 
 // DOM node types.
 enum class XmlNodeType {
@@ -68,6 +88,7 @@ class XmlNode {
     std::optional<std::string> Attribute(std::string_view name) const;
 
     // The text of the node; for an element the concatenated text of everything inside it.
+    // Cut short, and drawn from the budget, when the document has a text budget.
     std::string Text() const;
 
     // The markup inside an element (its children serialised), for embedded XHTML.
@@ -104,8 +125,14 @@ class XmlDocument {
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
+    // Limits for the loads that follow.
+    void SetReadLimits(const XmlReadLimits& limits);
+    // Why the last load failed when a limit stopped it ("parsing took longer than 10 s"); empty
+    // when no limit did.
+    const std::string& LimitProblem() const { return limitProblem_; }
+
     // Replaces the content by the parsed file or buffer; false (and no document) when it
-    // cannot be read or is not well-formed.
+    // cannot be read, is not well-formed or goes beyond the read limits.
     bool LoadFile(const std::string& path);
     bool LoadFile(const std::string& path, const XmlLoadOptions& options);
     bool LoadMemory(std::string_view data);
@@ -121,6 +148,10 @@ class XmlDocument {
     void Release();
 
     _xmlDoc* doc_ = nullptr;
+    XmlReadLimits limits_;
+    // What Text() may still return; reached from the nodes through the document.
+    std::unique_ptr<std::size_t> textLeft_;
+    std::string limitProblem_;
 };
 
 // Reads a file front to back without building a tree and hands over the attributes of every

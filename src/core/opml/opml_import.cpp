@@ -101,6 +101,7 @@ OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
 OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path) {
     try {
         XmlDocument document;
+        document.SetReadLimits(OutsideDocumentLimits());
         if (!document.LoadFile(path)) {
             return OpmlImportResult::Unreadable;
         }

@@ -323,6 +323,40 @@ TEST_F(AppCoreTest, SeparateRuntimeDirectoriesDoNotShareTheLock) {
     EXPECT_EQ(second.Start(Options()), StartupResult::Started);
 }
 
+TEST_F(AppCoreTest, StartAndEndRemoveTheDebrisOfInterruptedSaves) {
+    test::WriteTextFile(data_.File("Kestrova.config"), kTwoGroupsConfig);
+    test::WriteTextFile(data_.File("NewsA.config"), "<Kestrova/>");
+    const std::vector<std::string> debris = {".kestrova-save-Ab12Cd", ".kestrova-save-9zZ0aa",
+                                             "kestrovatmp.xml"};
+    for (const std::string& name : debris) {
+        test::WriteTextFile(data_.File(name), "half-written");
+    }
+    {
+        CAppCore app;
+        ASSERT_EQ(app.Start(Options()), StartupResult::Started);
+        for (const std::string& name : debris) {
+            EXPECT_FALSE(FileExists(data_.File(name))) << name;
+        }
+        EXPECT_EQ(app.Store.GroupCount(), 2);
+        // What a kill of this process would leave behind.
+        test::WriteTextFile(data_.File(".kestrova-save-Xy34Zw"), "half-written");
+    }
+    EXPECT_FALSE(FileExists(data_.File(".kestrova-save-Xy34Zw")));
+    EXPECT_EQ(test::ReadTextFile(data_.File("Kestrova.config")), kTwoGroupsConfig);
+    EXPECT_TRUE(FileExists(data_.File("NewsA.config")));
+}
+
+TEST_F(AppCoreTest, WithoutTheLockNothingIsRemoved) {
+    // Another process may be saving into the directory right now.
+    test::WriteTextFile(data_.File(".kestrova-save-Ab12Cd"), "being written");
+    EnvVar variable("XDG_RUNTIME_DIR", runtime_.File("missing"));
+    {
+        CAppCore app;
+        ASSERT_EQ(app.Start(Options()), StartupResult::Started);
+    }
+    EXPECT_TRUE(FileExists(data_.File(".kestrova-save-Ab12Cd")));
+}
+
 TEST_F(AppCoreTest, UnavailableLockDoesNotStopStartUp) {
     EnvVar variable("XDG_RUNTIME_DIR", runtime_.File("missing"));
     CAppCore app;

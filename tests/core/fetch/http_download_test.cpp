@@ -9,43 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch/download_test_support.h"
 #include "core/model/file_utils.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 
 namespace kestrova {
 
-// Lets failures print the status by name.
-void PrintTo(DownloadStatus status, std::ostream* out) {
-    switch (status) {
-        case DownloadStatus::Ok:
-            *out << "Ok";
-            return;
-        case DownloadStatus::Failed:
-            *out << "Failed";
-            return;
-        case DownloadStatus::TimedOut:
-            *out << "TimedOut";
-            return;
-        case DownloadStatus::TooLarge:
-            *out << "TooLarge";
-            return;
-        case DownloadStatus::NotAllowed:
-            *out << "NotAllowed";
-            return;
-        case DownloadStatus::NotModified:
-            *out << "NotModified";
-            return;
-        case DownloadStatus::Aborted:
-            *out << "Aborted";
-            return;
-    }
-    *out << "DownloadStatus(" << static_cast<int>(status) << ")";
-}
-
 namespace {
 
 using namespace std::chrono_literals;
+using test::Gzip;
 using test::HttpTestServer;
 using test::ReadTextFile;
 using test::TempDir;
@@ -55,19 +29,6 @@ const std::string kFeed =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<rss version=\"2.0\"><channel><title>T\xC3\xBCr</title>"
     "<item><title>One</title></item></channel></rss>\n";
-
-std::string Gzip(const std::string& text) {
-    std::string compressed;
-    httplib::detail::gzip_compressor compressor;
-    const bool ok = compressor.compress(text.data(), text.size(), true,
-                                        [&](const char* data, std::size_t size) {
-                                            compressed.append(data, size);
-                                            return true;
-                                        });
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(compressed.substr(0, 2), "\x1f\x8b");
-    return compressed;
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -72,6 +73,38 @@ TEST(RemoveFileIfExists, IsQuietAboutMissingFiles) {
     EXPECT_TRUE(RemoveFileIfExists(dir.File("a")));
     EXPECT_FALSE(FileExists(dir.File("a")));
     EXPECT_TRUE(RemoveFileIfExists(dir.File("a")));
+}
+
+// Only what an interrupted save of ours leaves behind goes; everything else stays.
+TEST(RemoveInterruptedSaves, RemovesOnlyOurTemporaryFiles) {
+    struct Case {
+        const char* Name;
+        bool Removed;
+    };
+    const std::vector<Case> cases = {
+        {".kestrova-save-Ab12Cd", true},         {".kestrova-save-000000", true},
+        {".kestrova-save-Ab12C", false},    // too short for mkstemp's six characters
+        {".kestrova-save-Ab12Cd7", false},  // too long
+        {".kestrova-save-Ab-2Cd", false},   // mkstemp uses letters and digits only
+        {"kestrova-save-Ab12Cd", false},    // not hidden
+        {".kestrova-save-Ab12Cd.config", false}, {"Kestrova.config", false},
+        {"NewsExample.config", false},           {".hidden-of-someone-else", false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        WriteTextFile(dir.File(c.Name), "content");
+    }
+    // A directory or a link named like ours is not a file we wrote.
+    std::filesystem::create_directory(dir.File(".kestrova-save-Dir123"));
+    std::filesystem::create_symlink(dir.File("Kestrova.config"), dir.File(".kestrova-save-Link12"));
+
+    EXPECT_EQ(RemoveInterruptedSaves(dir.Path()), 2u);
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileExists(dir.File(c.Name)), !c.Removed) << c.Name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(".kestrova-save-Dir123")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(".kestrova-save-Link12")));
+    EXPECT_EQ(ReadTextFile(dir.File("Kestrova.config")), "content");
 }
 
 }  // namespace

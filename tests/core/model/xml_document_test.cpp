@@ -159,6 +159,113 @@ TEST(XmlDocument, EntityExpansionCannotBlowUpMemory) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+std::string WithAttributes(int count) {
+    std::string tag = "<rss";
+    for (int i = 0; i < count; ++i) {
+        tag += " a" + std::to_string(i) + "='v'";
+    }
+    return tag + "/>";
+}
+
+TEST(XmlDocumentLimits, RefusesElementsWithTooManyAttributesBeforeParsing) {
+    XmlDocument document;
+    EXPECT_TRUE(document.LoadMemory(WithAttributes(1000)));
+    EXPECT_EQ(document.LimitProblem(), "");
+    EXPECT_FALSE(document.LoadMemory(WithAttributes(1001)));
+    EXPECT_EQ(document.LimitProblem(), "an element has more than 1000 attributes");
+    EXPECT_FALSE(document.RootElement());
+}
+
+TEST(XmlDocumentLimits, RefusesElementsThatEntitiesFillWithTooManyAttributes) {
+    // The markup walk does not look into entity values; the parse itself catches them.
+    XmlReadLimits limits;
+    limits.Markup.MaxAttributesPerElement = 2;
+    XmlDocument document;
+    document.SetReadLimits(limits);
+    EXPECT_FALSE(
+        document.LoadMemory("<!DOCTYPE r [<!ENTITY e \"<a x='1' y='2' z='3'/>\">]><r>&e;</r>"));
+    EXPECT_EQ(document.LimitProblem(), "an element has more than 2 attributes");
+    EXPECT_TRUE(document.LoadMemory("<!DOCTYPE r [<!ENTITY e \"<a x='1' y='2'/>\">]><r>&e;</r>"));
+}
+
+TEST(XmlDocumentLimits, RefusesDeepNesting) {
+    std::string nested;
+    for (int i = 0; i < 300; ++i) {
+        nested += "<e>";
+    }
+    XmlDocument document;
+    EXPECT_FALSE(document.LoadMemory(nested));
+    EXPECT_EQ(document.LimitProblem(), "elements are nested more than 256 deep");
+}
+
+TEST(XmlDocumentLimits, ParseStopsWhenItsTimeIsUp) {
+    std::string feed = "<rss><channel>";
+    while (feed.size() < 2u * 1024 * 1024) {
+        feed += "<item><title>An article</title><description>Text</description></item>";
+    }
+    feed += "</channel></rss>";
+    XmlReadLimits limits;
+    limits.TimeBudget = std::chrono::milliseconds(1);
+    XmlDocument document;
+    document.SetReadLimits(limits);
+    EXPECT_FALSE(document.LoadMemory(feed));
+    EXPECT_EQ(document.LimitProblem(), "parsing took longer than 1 ms");
+    limits.TimeBudget = std::chrono::milliseconds(0);
+    document.SetReadLimits(limits);
+    EXPECT_TRUE(document.LoadMemory(feed));
+    EXPECT_EQ(document.LimitProblem(), "");
+}
+
+TEST(XmlDocumentLimits, TextOfAllNodesTogetherStaysWithinTheBudget) {
+    // Each level's text holds the text of all levels inside it: without a budget the walk
+    // over all levels would take their number times the document's text.
+    std::string nested = "<r>";
+    for (int i = 0; i < 50; ++i) {
+        nested += "<i>" + std::string(1000, 'x');
+    }
+    for (int i = 0; i < 50; ++i) {
+        nested += "</i>";
+    }
+    nested += "</r>";
+    XmlReadLimits limits;
+    limits.TextBudget = 100000;
+    XmlDocument document;
+    document.SetReadLimits(limits);
+    ASSERT_TRUE(document.LoadMemory(nested));
+    std::size_t total = 0;
+    std::vector<XmlNode> level = document.Node().SelectNodes("r/i");
+    std::size_t first = 0;
+    while (!level.empty()) {
+        const std::size_t size = level.front().Text().size();
+        first = first == 0 ? size : first;
+        total += size;
+        level = level.front().SelectNodes("i");
+    }
+    EXPECT_EQ(first, 50000u);
+    EXPECT_EQ(total, 100000u);
+    // Spent: the rest of the document reads as empty.
+    EXPECT_EQ(document.RootElement().Text(), "");
+}
+
+TEST(XmlDocumentLimits, TextIsCutOnACharacterBoundary) {
+    XmlReadLimits limits;
+    limits.TextBudget = 4;
+    XmlDocument document;
+    document.SetReadLimits(limits);
+    ASSERT_TRUE(document.LoadMemory("<r><a>ab\xE2\x82\xAC</a><b>c</b></r>"));
+    EXPECT_EQ(document.Node().SelectSingleNode("r/a").Text(), "ab");
+    EXPECT_EQ(document.Node().SelectSingleNode("r/b").Text(), "c");
+    EXPECT_EQ(document.Node().SelectSingleNode("r/a").Text(), "a");
+    EXPECT_EQ(document.Node().SelectSingleNode("r/b").Text(), "");
+}
+
+TEST(XmlDocumentLimits, WithoutABudgetTextIsWhole) {
+    XmlDocument document;
+    ASSERT_TRUE(document.LoadMemory("<r><a>" + std::string(100000, 'y') + "</a></r>"));
+    EXPECT_EQ(document.RootElement().Text().size(), 100000u);
+    EXPECT_EQ(document.RootElement().Text().size(), 100000u);
+}
+
 TEST(ReadChildElements, StreamsOnlyTheDirectChildrenOfTheNamedRoot) {
     TempDir dir;
     WriteTextFile(dir.File("store.config"),

@@ -638,16 +638,22 @@ class ReadingTest : public QObject {
 
     bool MenuAppearsAt(const QPoint& point) {
         bool appeared = false;
-        QTimer::singleShot(300, [&appeared] {
+        bool looked = false;
+        // A timer of this scope: one that fired after the return would write to a dead local.
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&appeared, &looked] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 appeared = qobject_cast<QMenu*>(popup) != nullptr;
                 popup->close();
             }
+            looked = true;
         });
+        look.start(300);
         QContextMenuEvent event(QContextMenuEvent::Mouse, point,
                                 List()->viewport()->mapToGlobal(point));
         QApplication::sendEvent(List()->viewport(), &event);
-        QTest::qWait(400);
+        static_cast<void>(QTest::qWaitFor([&looked] { return looked; }, 5000));
         return appeared;
     }
 

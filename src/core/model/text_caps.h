@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kestrova {
+
+struct CRSSFeed;
+
+// Caps on text taken from outside, so that one hostile or broken document cannot fill the
+// memory, the disk or the screen. Far above what real feeds and outlines carry.
+inline constexpr std::size_t kMaxShortTextBytes = 16 * 1024;       // a title, author, link, name
+inline constexpr std::size_t kMaxLongTextBytes = 4 * 1024 * 1024;  // an article's description
+// All article text one feed document may yield together: items nested inside other items'
+// fields would otherwise each take the text of their whole subtree.
+inline constexpr std::size_t kArticleTextBudgetBytes = 64 * 1024 * 1024;
+
+// Cuts `text` to at most `maxBytes`, never inside a UTF-8 sequence.
+void CapText(std::string& text, std::size_t maxBytes);
+
+// Caps every field of an article: the description long, all others short.
+void CapArticleFields(CRSSFeed& article);
+
+}  // namespace kestrova

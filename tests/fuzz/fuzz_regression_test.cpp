@@ -1,0 +1,46 @@
+// Inputs that once made a fuzz entry fail, run through the same entry in every build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fuzz/fuzz_entries.h"
+#include "support/test_support.h"
+
+namespace kestrova::fuzz {
+namespace {
+
+struct Regression {
+    std::string Entry;
+    std::string Path;
+};
+
+std::vector<Regression> Regressions() {
+    std::vector<Regression> found;
+    for (const FuzzEntry& entry : FuzzEntries()) {
+        std::error_code error;
+        const std::filesystem::path folder = test::DataFile(std::string("fuzz/") + entry.Name);
+        for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+            found.push_back({entry.Name, file.path().string()});
+        }
+    }
+    return found;
+}
+
+class FuzzRegressionTest : public testing::TestWithParam<Regression> {};
+
+TEST_P(FuzzRegressionTest, EntryHoldsOnInput) {
+    const Regression& regression = GetParam();
+    SCOPED_TRACE(regression.Path);
+    const FuzzEntry* entry = FindFuzzEntry(regression.Entry);
+    ASSERT_NE(entry, nullptr);
+    const std::string data = test::ReadTextFile(regression.Path);
+    test::TempDir scratch;
+    // An entry that fails aborts the program, which fails this test.
+    entry->Run(data, scratch.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegressionTest, testing::ValuesIn(Regressions()));
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegressionTest);
+
+}  // namespace
+}  // namespace kestrova::fuzz
