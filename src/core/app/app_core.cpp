@@ -28,7 +28,9 @@ StartupResult CAppCore::Start(const StartupOptions& options) {
         return StartupResult::AlreadyRunning;
     }
 
-    ProgramDirectory = ResolveProgramDirectory(CurrentDataDirectorySources(options.DataDirectory));
+    const DataDirectorySources sources = CurrentDataDirectorySources(options.DataDirectory);
+    ProgramDirectory = ResolveProgramDirectory(sources);
+    ChosenDataDirectory = kestrova::ChosenDataDirectory(sources, ProgramDirectory);
     LanguageFolder = options.LanguageFolder ? WithTrailingSlash(*options.LanguageFolder)
                                             : LanguageDirectory(ExecutableDirectory());
 

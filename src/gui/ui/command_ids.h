@@ -10,6 +10,7 @@ inline constexpr int Properties = 32870;
 inline constexpr int Delete = 32855;
 inline constexpr int Update = 32784;
 inline constexpr int OpmlImport = 32820;
+inline constexpr int OpmlExport = 32821;
 inline constexpr int Exit = 32787;
 inline constexpr int ToggleStatusBar = 59393;
 inline constexpr int ToggleNavigation = 130;

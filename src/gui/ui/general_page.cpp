@@ -80,7 +80,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
 }
 
 void CDlgGeneral::OnAutoStartClicked(bool checked) {
-    SetAutostart(checked);
+    SetAutostart(checked, core_.ChosenDataDirectory);
     // Whatever could be written or removed, the box and the setting say what is in place.
     const bool inPlace = AutostartEntryExists();
     core_.Store.AutoStart = inPlace;

@@ -37,6 +37,7 @@
 #include "gui/ui/gui_update_observer.h"
 #include "gui/ui/messages.h"
 #include "gui/ui/office_theme.h"
+#include "gui/ui/opml_export_command.h"
 #include "gui/ui/qt_text.h"
 #include "gui/ui/scheduler_page.h"
 #include "gui/ui/settings_list.h"
@@ -67,6 +68,7 @@ constexpr CommandText kCommandTexts[] = {
     {command::Delete, 24002, "Löschen"},
     {command::Update, 24003, "Aktualisieren"},
     {command::OpmlImport, 24008, "OPML Import"},
+    {command::OpmlExport, 24017, "OPML exportieren..."},
     {command::Exit, 24009, "Beenden"},
     {command::ToggleStatusBar, 24014, "Statusleiste"},
     {command::ToggleNavigation, 24015, "Navigationsfenster"},
@@ -167,7 +169,8 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     file->addActions({Action(command::Properties), Action(command::Delete)});
     file->addSeparator();
-    file->addActions({Action(command::Update), Action(command::OpmlImport)});
+    file->addActions(
+        {Action(command::Update), Action(command::OpmlImport), Action(command::OpmlExport)});
     file->addSeparator();
     file->addAction(Action(command::Exit));
     QMenu* view = menuBar()->addMenu("&Ansicht");
@@ -205,6 +208,8 @@ void CMainFrame::BuildMenus() {
     connect(Action(command::Properties), &QAction::triggered, this,
             [this] { feedTree_->EditSelection(); });
     connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
+    connect(Action(command::OpmlExport), &QAction::triggered, this,
+            [this] { ExportOpmlWithDialog(this, core_.Store, core_.ProgramDirectory); });
     connect(Action(command::ShowHide), &QAction::triggered, this, [this] {
         if (InTray()) {
             ShowFromTray();
@@ -608,14 +613,17 @@ void CMainFrame::ImportOpmlFile() {
     if (path.isEmpty()) {
         return;
     }
-    if (!ImportOpml(core_.Store, FromQString(path))) {
+    const std::vector<std::int32_t> groups = ImportOpmlGroups(core_.Store, FromQString(path));
+    if (groups.empty()) {
         ShowMessage(this, Text(19007, "Fehler beim Importieren der OPML Datei."));
         return;
     }
-    const std::int32_t group = core_.Store.GroupCount() - 1;
-    core_.Store.Group(group).Expanded = true;  // the new group is shown open
+    for (const std::int32_t group : groups) {
+        core_.Store.Group(group).Expanded = true;  // what was imported is shown open
+    }
     feedTree_->RebuildTree();
-    core_.Runner.TryStart(UpdateRequest::GroupRun(group));
+    core_.Runner.TryStart(groups.size() == 1 ? UpdateRequest::GroupRun(groups.front())
+                                             : UpdateRequest::AllGroupsRun(true));
     UpdateCommandStates();
 }
 

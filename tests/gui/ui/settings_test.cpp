@@ -202,7 +202,11 @@ class SettingsTest : public QObject {
         QVERIFY(box->isChecked());
         QVERIFY(core_->Store.AutoStart);
         const std::string entry = test::ReadTextFile(AutostartEntryPath());
-        const std::string exec = "\nExec=" + QuoteExecArgument(ExecutablePath()).value() + "\n";
+        // The program starts again with the data directory in use, which is not the default.
+        QVERIFY(!core_->ChosenDataDirectory.empty());
+        const std::string exec = "\nExec=" + QuoteExecArgument(ExecutablePath()).value() +
+                                 " --data-dir " +
+                                 QuoteExecArgument(core_->ChosenDataDirectory).value() + "\n";
         QVERIFY2(entry.find(exec) != std::string::npos, entry.c_str());
         QVERIFY(exec.find("Exec=\"/") != std::string::npos);
 
