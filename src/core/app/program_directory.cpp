@@ -126,6 +126,12 @@ std::string LanguageDirectory(const std::string& executableDirectory) {
     if (!executableDirectory.empty() && std::filesystem::is_directory(beside)) {
         return beside;
     }
+    // An installed program finds its share directory next to its bin directory, wherever
+    // the tree was installed or unpacked.
+    const std::string installed = executableDirectory + "../share/kestrova/languages/";
+    if (!executableDirectory.empty() && std::filesystem::is_directory(installed)) {
+        return WithTrailingSlash(std::filesystem::path(installed).lexically_normal().string());
+    }
     return KESTROVA_INSTALLED_LANGUAGE_DIR;
 }
 

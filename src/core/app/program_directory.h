@@ -42,7 +42,8 @@ std::string DefaultProgramDirectory(const DataDirectorySources& sources);
 std::string ChosenDataDirectory(const DataDirectorySources& sources,
                                 const std::string& programDirectory);
 
-// Where the language files are: languages/ beside the program, else the installed copy.
+// Where the language files are: languages/ beside the program, else share/kestrova/languages/
+// of the tree the program is installed in, else the copy of the configured installation prefix.
 std::string LanguageDirectory(const std::string& executableDirectory);
 
 // The path with exactly one trailing slash; the empty path stays empty.

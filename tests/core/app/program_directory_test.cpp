@@ -272,6 +272,13 @@ TEST(LanguageDirectoryTest, PrefersLanguagesBesideTheProgram) {
     EXPECT_EQ(LanguageDirectory(root.Path()), root.File("languages/"));
 }
 
+TEST(LanguageDirectoryTest, AnInstalledTreeUsesItsOwnShareDirectory) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.File("bin"));
+    std::filesystem::create_directories(prefix.File("share/kestrova/languages"));
+    EXPECT_EQ(LanguageDirectory(prefix.File("bin/")), prefix.File("share/kestrova/languages/"));
+}
+
 TEST(LanguageDirectoryTest, FallsBackToTheInstalledDirectory) {
     TempDir noLanguages;
     TempDir fileNotFolder;
