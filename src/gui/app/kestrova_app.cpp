@@ -13,6 +13,7 @@
 #include "core/model/file_utils.h"
 #include "gui/ui/main_frame.h"
 #include "gui/ui/qt_text.h"
+#include "gui/ui/browser_profile.h"
 
 namespace kestrova {
 namespace {
@@ -42,6 +43,8 @@ CKestrovaApp::CKestrovaApp(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName("Torvanel Software Solutions");
     setApplicationName("Kestrova");
     setApplicationVersion(kVersion);
+    // Lets Wayland compositors and docks find the installed menu entry and its icon.
+    setDesktopFileName("kestrova");
     setQuitOnLastWindowClosed(false);
     // Outside a desktop environment Qt knows no icon theme; the common one stands in.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
@@ -61,6 +64,7 @@ bool CKestrovaApp::Start() {
         return false;
     }
     const bool firstStart = !FileExists(core_.ConfigPath());
+    UseBrowserDataDirectory(core_.ProgramDirectory);
     frame_ = std::make_unique<CMainFrame>(core_);
     WatchTerminationSignals();
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "core/update/maker_site.h"
+#include "gui/ui/browser_profile.h"
 #include "gui/ui/qt_text.h"
 
 namespace kestrova {
@@ -26,7 +27,7 @@ bool ScriptsAllowedFor(const QUrl& url) {
 
 class BrowserPage : public QWebEnginePage {
   public:
-    explicit BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+    explicit BrowserPage(QObject* parent) : QWebEnginePage(BrowserProfile(), parent) {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         AllowScripts(false);

@@ -23,6 +23,7 @@ inline constexpr int BrowserHome = 32837;
 inline constexpr int BrowserSearch = 32838;
 inline constexpr int BrowserPrint = 32839;
 inline constexpr int BrowserExternal = 32841;
+inline constexpr int BrowserClearData = 32822;
 inline constexpr int Help = 32844;
 inline constexpr int Support = 32845;
 inline constexpr int CheckUpdates = 32846;

@@ -29,6 +29,7 @@
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
 #include "gui/ui/browser_bar.h"
+#include "gui/ui/browser_profile.h"
 #include "gui/ui/browser_view.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/command_ids.h"
@@ -81,6 +82,7 @@ constexpr CommandText kCommandTexts[] = {
     {command::BrowserSearch, 20006, "Suchen"},
     {command::BrowserPrint, 20007, "Drucken"},
     {command::BrowserExternal, 20008, "Im externen Browser öffnen"},
+    {command::BrowserClearData, 20010, "Browserdaten löschen"},
     {command::Help, 24010, "Online Hilfe"},
     {command::Support, 24011, "Support"},
     {command::CheckUpdates, 24012, "Updates suchen"},
@@ -183,6 +185,8 @@ void CMainFrame::BuildMenus() {
                          Action(command::BrowserPrint)});
     browser->addSeparator();
     browser->addAction(Action(command::BrowserExternal));
+    browser->addSeparator();
+    browser->addAction(Action(command::BrowserClearData));
     QMenu* help = menuBar()->addMenu("&Hilfe");
     help->addActions(
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
@@ -208,6 +212,12 @@ void CMainFrame::BuildMenus() {
     connect(Action(command::Properties), &QAction::triggered, this,
             [this] { feedTree_->EditSelection(); });
     connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
+    connect(Action(command::BrowserClearData), &QAction::triggered, this, [this] {
+        if (AskYesNo(this, Text(19012, "Sollen alle Cookies, Anmeldungen und zwischengespeicherten "
+                                       "Seiten des Browsers gelöscht werden?"))) {
+            ClearBrowserData();
+        }
+    });
     connect(Action(command::OpmlExport), &QAction::triggered, this,
             [this] { ExportOpmlWithDialog(this, core_.Store, core_.ProgramDirectory); });
     connect(Action(command::ShowHide), &QAction::triggered, this, [this] {
