@@ -85,6 +85,7 @@ int CRSSFeedDownloader::Fetch(std::int32_t group, const FeedSnapshot& feed, bool
         added = merge.Added;
         if (added > 0) {
             store_.AddUnread(group, feed.Feed.ID, static_cast<std::uint32_t>(added));
+            observer.NewArticlesFound(group, feed.Feed.ID);
         }
     }
     if (!skipTreeRefresh && !observer.InTray()) {

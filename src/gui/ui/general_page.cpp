@@ -42,6 +42,10 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
                                        HorizontalUnits(this, 10), VerticalUnits(this, 8));
     settingsLayout->setSpacing(VerticalUnits(this, 4));
     settingsLayout->addWidget(popUps_);
+    CSkinCheckBox* desktopNotifications =
+        CheckBox(this, kDesktopNotificationsId,
+                 "Dafür die Benachrichtigungen des Desktops statt des PopUp-Fensters verwenden");
+    settingsLayout->addWidget(desktopNotifications);
     settingsLayout->addWidget(minimized_);
     settingsLayout->addWidget(autoStart_);
 
@@ -69,6 +73,9 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     popUps_->setChecked(store.ShowPopUps);
     autoStart_->setChecked(store.AutoStart);
     minimized_->setChecked(store.ShowMinimze);
+    desktopNotifications->setChecked(store.DesktopNotifications);
+    connect(desktopNotifications, &QCheckBox::clicked, this,
+            [this](bool checked) { core_.Store.DesktopNotifications = checked; });
     connect(popUps_, &QCheckBox::clicked, this,
             [this](bool checked) { core_.Store.ShowPopUps = checked; });
     connect(minimized_, &QCheckBox::clicked, this,

@@ -18,6 +18,7 @@
 #include "core/app/app_core.h"
 #include "core/update/maker_site.h"
 #include "core/app/welcome_page.h"
+#include "gui/desktop/new_articles_announcer.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
@@ -508,6 +509,7 @@ void CMainFrame::UpdateAllFeeds() {
 }
 
 void CMainFrame::UpdateRunFinished(const UpdateRequest& request, int singleResult) {
+    announcer_->Forget();  // a run that announced nothing leaves nothing for the next
     if (!request.AllGroups && !request.WholeGroup) {
         feedTree_->SingleFeedUpdateFinished(request, singleResult);
     }
@@ -523,12 +525,29 @@ void CMainFrame::BuildNotifier() {
     // Below the picture's title band, 10 pixels in from the sides and 25 from the bottom.
     notifier_->SetTextRect(
         QRect(10, 40, notifier_->SkinWidth() - 2 * 10, notifier_->SkinHeight() - 40 - 25));
+    announcer_ = new CNewArticlesAnnouncer(this);
+    connect(announcer_, &CNewArticlesAnnouncer::ShowWindowRequested, this,
+            &CMainFrame::ShowFromTray);
+}
+
+void CMainFrame::NoteNewArticles(std::int32_t group, std::uint32_t feedId) {
+    if (group < 0 || group >= core_.Store.GroupCount()) {
+        return;
+    }
+    const CRSSConfig& feeds = core_.Store.Group(group);
+    if (const std::optional<std::size_t> feed = feeds.FindFeedById(feedId)) {
+        announcer_->NoteFeed(ToQString(feeds.Feed(*feed).Desc));
+    }
 }
 
 void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs) {
     // The update run announces its result whatever the settings say; a user who has switched
     // popups off has asked not to be interrupted by them.
     if (!core_.Store.ShowPopUps) {
+        return;
+    }
+    if (core_.Store.DesktopNotifications &&
+        announcer_->AnnounceOnDesktop(text, Text(20011, "Anzeigen"))) {
         return;
     }
     notifier_->Show(text, 1, appearMs, stayMs, disappearMs, 1);

@@ -29,7 +29,9 @@ int VisitInOwnRun(const std::string& dataDirectory, const QString& url) {
     {
         CViewRight2 view;
         view.Navigate(url);
-        QTRY_VERIFY_WITH_TIMEOUT(stored, 20000);
+        for (int waited = 0; waited < 200 && !stored; ++waited) {
+            QTest::qWait(100);
+        }
         QTest::qWait(500);  // let the engine hand the cookie to its store
     }
     return stored ? 0 : 1;

@@ -173,12 +173,15 @@ class SettingsTest : public QObject {
         QTest::addColumn<int>("box");
         QTest::newRow("ShowPopUps") << CDlgGeneral::kPopUpsId;
         QTest::newRow("ShowMinimze") << CDlgGeneral::kMinimizedId;
+        QTest::newRow("DesktopNotifications") << CDlgGeneral::kDesktopNotificationsId;
     }
 
     void generalCheckBoxesChangeTheStoreAtOnce() {
         QFETCH(int, box);
         CConfig& store = core_->Store;
-        bool& setting = box == CDlgGeneral::kPopUpsId ? store.ShowPopUps : store.ShowMinimze;
+        bool& setting = box == CDlgGeneral::kPopUpsId      ? store.ShowPopUps
+                        : box == CDlgGeneral::kMinimizedId ? store.ShowMinimze
+                                                           : store.DesktopNotifications;
         frame_->SwitchRightPane(21);
         auto* checkBox = Control<CSkinCheckBox>(frame_->GeneralPage(), box);
         QVERIFY(checkBox);
