@@ -45,7 +45,8 @@ std::optional<AddArguments> ReadAddArguments(const std::vector<std::string>& arg
 
 // A 0-based index below `count`, written in decimal digits.
 std::optional<std::size_t> ParseCount(const std::string& text, std::size_t count) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     const auto value = static_cast<std::size_t>(ParseInt32(text));

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/app/app_core.h"
 #include "cli/cli_command.h"
+#include "core/app/app_core.h"
 
 namespace kestrova {
 namespace {

@@ -1,8 +1,8 @@
 #include <ostream>
 
-#include "core/app/app_core.h"
 #include "cli/cli_command.h"
 #include "cli/cli_commands.h"
+#include "core/app/app_core.h"
 #include "core/fetch/update_run.h"
 #include "core/lang/load_text.h"
 #include "core/model/article_store.h"

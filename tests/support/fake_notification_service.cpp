@@ -30,15 +30,15 @@ class FakeNotifications : public QObject {
         const uint id = replacesId != 0 ? replacesId : ++lastId_;
         QFile log(logPath_);
         if (log.open(QIODevice::Append | QIODevice::Text)) {
-            const QStringList fields{appName, QString::number(replacesId), appIcon, summary, body,
-                                     actions.join('|')};
+            const QStringList fields{
+                appName, QString::number(replacesId), appIcon, summary, body, actions.join('|')};
             log.write((fields.join('\t') + '\n').toUtf8());
         }
         if (invokeDefault_) {
             QTimer::singleShot(200, this, [id] {
-                QDBusMessage signal = QDBusMessage::createSignal(
-                    "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                    "ActionInvoked");
+                QDBusMessage signal =
+                    QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                               "org.freedesktop.Notifications", "ActionInvoked");
                 signal << id << QString("default");
                 QDBusConnection::sessionBus().send(signal);
             });

@@ -60,8 +60,8 @@ XmlNode ChildElement(const XmlNode& parent, const std::string& localName) {
 // ASCII; others are left as written.
 std::string DecodeAttribute(std::string_view value) {
     static constexpr std::pair<std::string_view, char> kNamed[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''},
-        {"&apos;", '\''}, {"&#38;", '&'}, {"&#x26;", '&'}};
+        {"&amp;", '&'},  {"&lt;", '<'},    {"&gt;", '>'},  {"&quot;", '"'},
+        {"&#39;", '\''}, {"&apos;", '\''}, {"&#38;", '&'}, {"&#x26;", '&'}};
     std::string decoded;
     for (std::size_t i = 0; i < value.size(); ++i) {
         bool replaced = false;
@@ -173,10 +173,12 @@ bool IsFeedType(const std::string& type) {
 
 class Deadline {
   public:
-    explicit Deadline(int seconds) : end_(Clock::now() + std::chrono::seconds(std::max(1, seconds))) {}
+    explicit Deadline(int seconds)
+        : end_(Clock::now() + std::chrono::seconds(std::max(1, seconds))) {}
     // Whole seconds left, at least 1 while any time is left; 0 when it has passed.
     int SecondsLeft() const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now());
         if (left.count() <= 0) {
             return 0;
         }
@@ -270,8 +272,8 @@ DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& op
     std::size_t fetched = 0;
     for (DiscoveredFeed& candidate : announced) {
         std::string document;
-        const bool read = fetched < options.MaxCandidates &&
-                          Fetch(candidate.Url, options, deadline, &document);
+        const bool read =
+            fetched < options.MaxCandidates && Fetch(candidate.Url, options, deadline, &document);
         fetched += 1;
         const std::optional<std::string> title = read ? FeedTitleOf(document) : std::nullopt;
         if (title && !title->empty()) {

@@ -8,12 +8,12 @@
 #include <csignal>
 #include <cstdio>
 
-#include "gui/desktop/system_tray.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "gui/desktop/system_tray.h"
+#include "gui/ui/browser_profile.h"
 #include "gui/ui/main_frame.h"
 #include "gui/ui/qt_text.h"
-#include "gui/ui/browser_profile.h"
 
 namespace kestrova {
 namespace {

@@ -18,8 +18,7 @@ void CNewArticlesAnnouncer::NoteFeed(const QString& feedName) {
 
 bool CNewArticlesAnnouncer::AnnounceOnDesktop(const QString& summary,
                                               const QString& showActionText) {
-    const bool shown =
-        notifier_->Show(summary, CDesktopNotifier::BodyFor(feeds_), showActionText);
+    const bool shown = notifier_->Show(summary, CDesktopNotifier::BodyFor(feeds_), showActionText);
     feeds_.clear();
     return shown;
 }

@@ -155,17 +155,17 @@ bool CDlgNewFeed::ResolveFeedAddress() {
 void CDlgNewFeed::accept() {
     // The local checks first: what would be refused anyway is refused without going online.
     const bool nameGiven = !Trim(Name()).empty();
-    const bool goOnline =
-        nameGiven ? CheckFeedEntry(config_, programDirectory_, editContext_, Name(), Url()) ==
-                        FeedEntryProblem::None
-                  : IsValidFeedUrl(std::string(Trim(Url())));
+    const bool goOnline = nameGiven ? CheckFeedEntry(config_, programDirectory_, editContext_,
+                                                     Name(), Url()) == FeedEntryProblem::None
+                                    : IsValidFeedUrl(std::string(Trim(Url())));
     if (goOnline && !ResolveFeedAddress()) {
         return;
     }
     const FeedEntryProblem problem =
         CheckFeedEntry(config_, programDirectory_, editContext_, Name(), Url());
     if (problem != FeedEntryProblem::None) {
-        QMessageBox::information(this, Text(11001, "Kestrova"), ToQString(FeedEntryProblemText(problem)));
+        QMessageBox::information(this, Text(11001, "Kestrova"),
+                                 ToQString(FeedEntryProblemText(problem)));
         return;
     }
     QDialog::accept();

@@ -46,7 +46,8 @@ std::optional<std::size_t> ChooseDiscoveredFeed(QWidget* parent,
     bool ok = false;
     const QString chosen = QInputDialog::getItem(
         parent, Text(21003, "Feeds auf dieser Seite"),
-        Text(21004, "Auf dieser Webseite wurden mehrere Feeds gefunden. Bitte wählen Sie einen aus:"),
+        Text(21004,
+             "Auf dieser Webseite wurden mehrere Feeds gefunden. Bitte wählen Sie einen aus:"),
         items, 0, false, &ok);
     if (!ok) {
         return std::nullopt;

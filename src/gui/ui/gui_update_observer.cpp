@@ -2,8 +2,8 @@
 
 #include <QMetaObject>
 
-#include "gui/desktop/system_tray.h"
 #include "core/fetch/update_run.h"
+#include "gui/desktop/system_tray.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
 #include "gui/ui/qt_text.h"

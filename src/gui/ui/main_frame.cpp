@@ -16,16 +16,18 @@
 #include <QToolBar>
 
 #include "core/app/app_core.h"
-#include "core/update/maker_site.h"
 #include "core/app/welcome_page.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/model/file_utils.h"
+#include "core/opml/opml_import.h"
+#include "core/update/maker_site.h"
+#include "core/update/version_check.h"
+#include "core/update/version_fetch.h"
 #include "gui/desktop/new_articles_announcer.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
-#include "core/fetch/feed_downloader.h"
-#include "core/model/file_utils.h"
-#include "core/opml/opml_import.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
@@ -45,8 +47,6 @@
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
-#include "core/update/version_check.h"
-#include "core/update/version_fetch.h"
 
 namespace kestrova {
 namespace {
@@ -214,8 +214,9 @@ void CMainFrame::BuildMenus() {
             [this] { feedTree_->EditSelection(); });
     connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
     connect(Action(command::BrowserClearData), &QAction::triggered, this, [this] {
-        if (AskYesNo(this, Text(19012, "Sollen alle Cookies, Anmeldungen und zwischengespeicherten "
-                                       "Seiten des Browsers gelöscht werden?"))) {
+        if (AskYesNo(this, Text(19012,
+                                "Sollen alle Cookies, Anmeldungen und zwischengespeicherten "
+                                "Seiten des Browsers gelöscht werden?"))) {
             ClearBrowserData();
         }
     });

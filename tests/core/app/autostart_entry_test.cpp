@@ -142,7 +142,8 @@ TEST(AutostartEntryContentTest, CarriesAChosenDataDirectoryAsOneQuotedArgument) 
     for (const std::string directory :
          {"/home/ann/News/", "/home/ann/My \"Data\" $HOME `x` \\ 100%/", "/tmp/Grüße/"}) {
         SCOPED_TRACE(directory);
-        const std::optional<std::string> entry = AutostartEntryContent("/opt/k/kestrova", directory);
+        const std::optional<std::string> entry =
+            AutostartEntryContent("/opt/k/kestrova", directory);
         ASSERT_TRUE(entry);
         EXPECT_EQ(ExecArguments(ExecLine(*entry)),
                   (std::vector<std::string>{"/opt/k/kestrova", "--data-dir", directory}));

@@ -31,7 +31,7 @@ TEST(BrowserDataTest, ARequestedRemovalTakesTheWholeBrowserFolderAtTheNextStartO
     EXPECT_TRUE(FileExists(BrowserStorageDirectory(data.Path()) + "Cookies"));
     EXPECT_TRUE(RemoveBrowserDataIfRequested(data.Path()));
     EXPECT_FALSE(FileExists(data.File("browser")));
-    EXPECT_TRUE(FileExists(data.File("Kestrova.config")));  // nothing else goes
+    EXPECT_TRUE(FileExists(data.File("Kestrova.config")));    // nothing else goes
     EXPECT_FALSE(RemoveBrowserDataIfRequested(data.Path()));  // once only
 }
 

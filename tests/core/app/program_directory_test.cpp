@@ -235,7 +235,8 @@ TEST(ChosenDataDirectoryTest, IsTheAbsoluteDirectoryTheUserChoseUnlessItIsTheDef
         {"command line", root.File("cli"), "", root.File("cli/")},
         {"environment", std::nullopt, root.File("env/"), root.File("env/")},
         {"command line over environment", root.File("cli"), root.File("env"), root.File("cli/")},
-        {"relative, made absolute", std::string("chosen-dir-test/./data"), "", current + "chosen-dir-test/data/"},
+        {"relative, made absolute", std::string("chosen-dir-test/./data"), "",
+         current + "chosen-dir-test/data/"},
         {"the default itself", root.File("xdg/Kestrova"), "", ""},
     };
     for (const auto& c : cases) {

@@ -93,9 +93,10 @@ TEST_F(FeedDiscoveryTest, APageOffersItsAnnouncedFeedsNamedByTheFeedsOwnTitles) 
     const DiscoveryResult result = Discover("/");
     EXPECT_FALSE(result.AddressIsFeed);
     // An announced feed that cannot be read now is still offered, under the page's title.
-    EXPECT_EQ(result.Feeds, (std::vector<DiscoveredFeed>{{server.Url("/rss"), "Tagesblog"},
-                                                         {server.Url("/gone"), "Kaputt"},
-                                                         {server.Url("/atom"), "Atom-Neuigkeiten"}}));
+    EXPECT_EQ(result.Feeds,
+              (std::vector<DiscoveredFeed>{{server.Url("/rss"), "Tagesblog"},
+                                           {server.Url("/gone"), "Kaputt"},
+                                           {server.Url("/atom"), "Atom-Neuigkeiten"}}));
     EXPECT_EQ(server.RequestCount("/feed"), 0);
 }
 

@@ -135,8 +135,8 @@ TEST_F(OpmlExportTest, TheFileHasTheShapeOfOtherReadersExports) {
     EXPECT_EQ(ours.Node().SelectSingleNode("opml/head/title").Text(), "Kestrova");
 
     std::set<std::string> theirs;
-    for (const char* name : {"opml-go/testdata/feedreader/feedly.opml",
-                             "opml-go/testdata/feedreader/newsblur.opml"}) {
+    for (const char* name :
+         {"opml-go/testdata/feedreader/feedly.opml", "opml-go/testdata/feedreader/newsblur.opml"}) {
         XmlDocument document;
         ASSERT_TRUE(document.LoadFile(corpus + name)) << name;
         theirs.merge(OutlineShapeOf(document));

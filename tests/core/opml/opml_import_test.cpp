@@ -85,10 +85,12 @@ TEST_F(OpmlImportTest, EachFolderOutlineBecomesAGroupOfTheFeedsInIt) {
 
     ASSERT_EQ(config.GroupCount(), 3);
     EXPECT_EQ(config.Group(1).Name, "Nachrichten");
-    EXPECT_EQ(RowsOf(config.Group(1)), (std::vector<FeedRow>{{"Feed A", "http://example.test/a.xml"},
-                                                             {"Feed B", "http://example.test/b.xml"}}));
+    EXPECT_EQ(RowsOf(config.Group(1)),
+              (std::vector<FeedRow>{{"Feed A", "http://example.test/a.xml"},
+                                    {"Feed B", "http://example.test/b.xml"}}));
     EXPECT_EQ(config.Group(2).Name, "Sport");
-    EXPECT_EQ(RowsOf(config.Group(2)), (std::vector<FeedRow>{{"Feed C", "http://example.test/c.xml"}}));
+    EXPECT_EQ(RowsOf(config.Group(2)),
+              (std::vector<FeedRow>{{"Feed C", "http://example.test/c.xml"}}));
     EXPECT_EQ(config.FeedCount, 4);
 }
 
@@ -99,7 +101,8 @@ TEST_F(OpmlImportTest, AFolderFillsTheGroupOfItsNameWithTheAddressesItLacks) {
     EXPECT_EQ(ImportOpmlGroups(config, OpmlFile("feeds_in_category_outlines.opml")),
               (std::vector<std::int32_t>{2, 1}));
     ASSERT_EQ(config.GroupCount(), 3);
-    EXPECT_EQ(RowsOf(config.Group(1)), (std::vector<FeedRow>{{"Schon da", "http://example.test/c.xml"}}));
+    EXPECT_EQ(RowsOf(config.Group(1)),
+              (std::vector<FeedRow>{{"Schon da", "http://example.test/c.xml"}}));
 
     // Importing the file again adds nothing.
     EXPECT_TRUE(ImportOpml(config, OpmlFile("feeds_in_category_outlines.opml")));
@@ -111,7 +114,8 @@ TEST_F(OpmlImportTest, NestedFoldersAreFlattenedAndLooseFeedsGoToTheDocumentsGro
     ASSERT_EQ(ImportOpmlGroups(config, OpmlFile("nested_folders_and_loose_feeds.opml")),
               (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(config.Group(1).Name, "Gemischt");
-    EXPECT_EQ(RowsOf(config.Group(1)), (std::vector<FeedRow>{{"Lose", "http://example.test/loose.xml"}}));
+    EXPECT_EQ(RowsOf(config.Group(1)),
+              (std::vector<FeedRow>{{"Lose", "http://example.test/loose.xml"}}));
     EXPECT_EQ(config.Group(2).Name, "Oben");
     EXPECT_EQ(RowsOf(config.Group(2)),
               (std::vector<FeedRow>{{"Direkt", "http://example.test/direct.xml"},

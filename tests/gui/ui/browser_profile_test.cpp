@@ -59,10 +59,9 @@ class BrowserProfileTest : public QObject {
         server.Serve("/konto", 200, "<html><body>Konto</body></html>", "text/html");
 
         // The first run logs in and ends.
-        const int firstRun = QProcess::execute(
-            QCoreApplication::applicationFilePath(),
-            {"--visit", QString::fromStdString(data.Path()),
-             QString::fromStdString(server.Url("/login"))});
+        const int firstRun = QProcess::execute(QCoreApplication::applicationFilePath(),
+                                               {"--visit", QString::fromStdString(data.Path()),
+                                                QString::fromStdString(server.Url("/login"))});
         QCOMPARE(firstRun, 0);
         QVERIFY(FileExists(BrowserStorageDirectory(data.Path())));
 

@@ -49,8 +49,9 @@ class DesktopNotificationTest : public QObject {
     void init() {
         data_ = std::make_unique<test::TempDir>();
         server_ = std::make_unique<test::HttpTestServer>();
-        server_->Serve("/technik.xml", 200,
-                       "<rss version='2.0'><channel><item><title>Neu</title></item></channel></rss>");
+        server_->Serve(
+            "/technik.xml", 200,
+            "<rss version='2.0'><channel><item><title>Neu</title></item></channel></rss>");
         server_->Serve("/welt.xml", 200, "<rss version='2.0'><channel></channel></rss>");
         test::WriteTextFile(data_->File("Kestrova.config"),
                             QString(kConfig)
@@ -120,9 +121,9 @@ class DesktopNotificationTest : public QObject {
     void StartService(const QStringList& options) {
         service_ = std::make_unique<QProcess>();
         service_->setProcessChannelMode(QProcess::ForwardedChannels);
-        service_->start(KESTROVA_FAKE_NOTIFICATIONS,
-                        QStringList{QString::fromStdString(data_->File("notifications.log"))} +
-                            options);
+        service_->start(
+            KESTROVA_FAKE_NOTIFICATIONS,
+            QStringList{QString::fromStdString(data_->File("notifications.log"))} + options);
         QVERIFY(service_->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(ServiceOnBus(), 10000);
     }

@@ -16,12 +16,12 @@
 
 #include "core/lang/language_file.h"
 #include "core/lang/load_text.h"
-#include "support/gui_test_main.h"
-#include "support/http_test_server.h"
-#include "support/test_support.h"
 #include "gui/ui/feed_dialog.h"
 #include "gui/ui/group_dialog.h"
 #include "gui/ui/window_translation.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 
@@ -187,8 +187,9 @@ class DialogsTest : public QObject {
                      "text/html");
         server.Serve("/a.xml", 200,
                      "<rss version='2.0'><channel><title>Erster</title></channel></rss>");
-        server.Serve("/b.xml", 200,
-                     "<feed xmlns='http://www.w3.org/2005/Atom'><title>Zweiter: Blog</title></feed>");
+        server.Serve(
+            "/b.xml", 200,
+            "<feed xmlns='http://www.w3.org/2005/Atom'><title>Zweiter: Blog</title></feed>");
         CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -214,8 +215,9 @@ class DialogsTest : public QObject {
 
         QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(offered, (QStringList{QString("Erster (%1)").arg(server.Url("/a.xml").c_str()),
-                                       QString("Zweiter: Blog (%1)").arg(server.Url("/b.xml").c_str())}));
+        QCOMPARE(offered,
+                 (QStringList{QString("Erster (%1)").arg(server.Url("/a.xml").c_str()),
+                              QString("Zweiter: Blog (%1)").arg(server.Url("/b.xml").c_str())}));
         QCOMPARE(dialog.Url(), server.Url("/b.xml"));
         QCOMPARE(dialog.Name(), std::string("Zweiter_ Blog"));
         QVERIFY(catcher.Texts.isEmpty());

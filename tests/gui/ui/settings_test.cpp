@@ -27,9 +27,6 @@
 #include "core/app/program_directory.h"
 #include "core/lang/load_text.h"
 #include "core/model/file_utils.h"
-#include "support/gui_test_main.h"
-#include "support/page_text.h"
-#include "support/test_support.h"
 #include "gui/ui/browser_bar.h"
 #include "gui/ui/color_button.h"
 #include "gui/ui/color_picker.h"
@@ -46,6 +43,9 @@
 #include "gui/ui/skin_header_ctrl.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
+#include "support/gui_test_main.h"
+#include "support/page_text.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 
