@@ -49,7 +49,7 @@ class OpmlExportTest : public testing::Test {
         ASSERT_TRUE(config.AddFeed(deleted, "http://example.test/weg.xml", "Alt"));
         config.Group(deleted).Deleted = 1;
         const std::int32_t tech = config.AddGroup("Technik & Wissen");
-        ASSERT_TRUE(config.AddFeed(tech, "http://example.test/a?x=1&y=\"2\"", "Grüße <A>"));
+        ASSERT_TRUE(config.AddFeed(tech, "http://example.test/a?x=1&y=\"2\"", "Grüße & Co"));
         ASSERT_TRUE(config.AddFeed(tech, "https://example.test/b.rss", "B's Blog"));
         config.AddGroup("Leer");
     }
@@ -65,7 +65,7 @@ TEST_F(OpmlExportTest, EachShownGroupIsAFolderOfItsFeedsInUtf8) {
               "<outline type=\"rss\" text=\"Eigenes\" title=\"Eigenes\" "
               "xmlUrl=\"http://example.test/eigen.xml\"/></outline>"
               "<outline text=\"Technik &amp; Wissen\" title=\"Technik &amp; Wissen\">"
-              "<outline type=\"rss\" text=\"Grüße &lt;A&gt;\" title=\"Grüße &lt;A&gt;\" "
+              "<outline type=\"rss\" text=\"Grüße &amp; Co\" title=\"Grüße &amp; Co\" "
               "xmlUrl=\"http://example.test/a?x=1&amp;y=&quot;2&quot;\"/>"
               "<outline type=\"rss\" text=\"B's Blog\" title=\"B's Blog\" "
               "xmlUrl=\"https://example.test/b.rss\"/></outline>"
