@@ -76,7 +76,8 @@ class BrowserProfileTest : public QObject {
 
         ClearBrowserData();
         QTest::qWait(500);
-        view.Navigate(QString::fromStdString(server.Url("/konto")));
+        // Another query, so that no cache could answer in the server's place.
+        view.Navigate(QString::fromStdString(server.Url("/konto?wieder")));
         QTRY_COMPARE_WITH_TIMEOUT(server.RequestCount("/konto"), 2, 20000);
         QCOMPARE(server.LastRequestHeader("/konto", "Cookie"), std::string());
         // Site storage the engine holds open goes with the folder at the next start.
