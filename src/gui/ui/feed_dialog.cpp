@@ -21,6 +21,13 @@
 #include "gui/ui/window_translation.h"
 
 namespace kestrova {
+namespace {
+
+// The dialog cannot be used while it searches, so the search gets less time than a download
+// may take in the background.
+constexpr int kMaxSearchSeconds = 15;
+
+}  // namespace
 
 QString SharedStoreFileText() {
     return ToQString(FeedEntryProblemText(FeedEntryProblem::SharedStoreFile));
@@ -129,8 +136,8 @@ bool CDlgNewFeed::ResolveFeedAddress() {
     if (editMode_ || !IsValidFeedUrl(url)) {
         return true;
     }
-    const DiscoveryResult found =
-        DiscoverFeedsWhileWaiting(this, url, std::max(1, config_.TimeOut.load()));
+    const DiscoveryResult found = DiscoverFeedsWhileWaiting(
+        this, url, std::clamp(config_.TimeOut.load(), 1, kMaxSearchSeconds));
     if (found.Feeds.empty()) {
         return true;
     }
