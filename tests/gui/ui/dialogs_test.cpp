@@ -203,11 +203,18 @@ class DialogsTest : public QObject {
         QTimer chooser;
         connect(&chooser, &QTimer::timeout, [&offered] {
             auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (input && input->isVisible() && offered.isEmpty()) {
-                offered = input->comboBoxItems();
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (!input || !input->isVisible() || !offered.isEmpty()) {
+                return;
             }
+            // Keys go where the user's would: to the focus, once the choice has it.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || !input->isAncestorOf(focus)) {
+                input->activateWindow();
+                return;
+            }
+            offered = input->comboBoxItems();
+            QTest::keyClick(focus, Qt::Key_Down);
+            QTest::keyClick(focus, Qt::Key_Return);
         });
         chooser.start(20);
         MessageCatcher catcher;

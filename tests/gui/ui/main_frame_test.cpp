@@ -271,8 +271,12 @@ class MainFrameTest : public QObject {
             if (dialog == nullptr || !dialog->isVisible() || answered) {
                 return;
             }
-            answered = true;
             QWidget* field = QApplication::focusWidget();
+            if (field == nullptr || !dialog->isAncestorOf(field)) {
+                dialog->activateWindow();
+                return;
+            }
+            answered = true;
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field, target);
             QTest::keyClick(field, Qt::Key_Return);
