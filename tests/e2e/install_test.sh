@@ -60,7 +60,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6webenginewidgets6 libxml2 libcurl4 qt6-qpa-plugins libc6; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
-dpkg-deb -c "$deb" | grep -q './usr/bin/kestrova$' || fail "the package has no /usr/bin/kestrova"
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q ' \./usr/bin/kestrova$' "$work/contents" || fail "the package has no /usr/bin/kestrova"
 dpkg -x "$deb" "$work/root"
 check_tree "$work/root/usr" package
 
