@@ -155,6 +155,7 @@ void CMainFrame::BuildMenus() {
     Action(command::Delete)->setIcon(ThemeIcon("edit-delete"));
     Action(command::Update)->setIcon(ThemeIcon("view-refresh"));
     Action(command::OpmlImport)->setIcon(ThemeIcon("document-open"));
+    Action(command::OpmlExport)->setIcon(ThemeIcon("document-save-as"));
     Action(command::Exit)->setIcon(ThemeIcon("application-exit"));
     Action(command::Help)->setIcon(ThemeIcon("help-contents"));
     Action(command::Support)->setIcon(ThemeIcon("help-faq"));
