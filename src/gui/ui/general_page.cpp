@@ -76,8 +76,12 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     desktopNotifications->setChecked(store.DesktopNotifications);
     connect(desktopNotifications, &QCheckBox::clicked, this,
             [this](bool checked) { core_.Store.DesktopNotifications = checked; });
-    connect(popUps_, &QCheckBox::clicked, this,
-            [this](bool checked) { core_.Store.ShowPopUps = checked; });
+    // The desktop's notifications stand in for the popup, so they need popups on.
+    desktopNotifications->setEnabled(store.ShowPopUps);
+    connect(popUps_, &QCheckBox::clicked, this, [this, desktopNotifications](bool checked) {
+        core_.Store.ShowPopUps = checked;
+        desktopNotifications->setEnabled(checked);
+    });
     connect(minimized_, &QCheckBox::clicked, this,
             [this](bool checked) { core_.Store.ShowMinimze = checked; });
     connect(autoStart_, &QCheckBox::clicked, this, &CDlgGeneral::OnAutoStartClicked);

@@ -194,6 +194,19 @@ class SettingsTest : public QObject {
         QVERIFY(!FileExists(AutostartEntryPath()));
     }
 
+    void theDesktopNotificationsBoxNeedsPopups() {
+        frame_->SwitchRightPane(21);
+        auto* popUps = Control<CSkinCheckBox>(frame_->GeneralPage(), CDlgGeneral::kPopUpsId);
+        auto* desktop =
+            Control<CSkinCheckBox>(frame_->GeneralPage(), CDlgGeneral::kDesktopNotificationsId);
+        QVERIFY(popUps && desktop);
+        QCOMPARE(desktop->isEnabled(), popUps->isChecked());
+        ClickCheckBox(popUps);
+        QCOMPARE(desktop->isEnabled(), popUps->isChecked());
+        ClickCheckBox(popUps);
+        QCOMPARE(desktop->isEnabled(), popUps->isChecked());
+    }
+
     void autoStartBoxWritesAndRemovesTheEntry() {
         frame_->SwitchRightPane(21);
         auto* box = Control<CSkinCheckBox>(frame_->GeneralPage(), CDlgGeneral::kAutoStartId);
