@@ -9,6 +9,7 @@
 #include "core/model/text_utils.h"
 #include "core/opml/opml_export.h"
 #include "core/opml/opml_import.h"
+#include "core/opml/opml_restore.h"
 
 namespace kestrova {
 namespace {
@@ -99,7 +100,7 @@ int Articles(CliContext& context) {
     return kExitOk;
 }
 
-int ImportOpmlFile(CliContext& context) {
+int ImportOpmlCommand(CliContext& context) {
     CAppCore& app = *context.App;
     const std::vector<std::int32_t> groups = ImportOpmlGroups(app.Store, context.Arguments[0]);
     if (groups.empty()) {
@@ -133,7 +134,7 @@ std::vector<CliCommand> StoreCommands() {
         {"articles", "GROUP_INDEX FEED_INDEX",
          "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles},
         {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
-         ImportOpmlFile},
+         ImportOpmlCommand},
         {"export-opml", "FILE", "write every group and its feeds to an OPML file", 1, 1, true,
          ExportOpmlFile},
     };

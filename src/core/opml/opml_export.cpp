@@ -2,6 +2,7 @@
 
 #include "core/model/file_utils.h"
 #include "core/model/xml_writer.h"
+#include "core/opml/opml_restore.h"
 
 namespace kestrova {
 
@@ -12,6 +13,10 @@ std::string OpmlDocumentOf(const CConfig& config) {
     writer.StartElement("head");
     writer.StartElement("title");
     writer.Text("Kestrova");
+    writer.EndElement();
+    // Other readers pass over it; our own import reads the file back group for group.
+    writer.StartElement("generator");
+    writer.Text(kOpmlExportMark);
     writer.EndElement();
     writer.EndElement();
     writer.StartElement("body");

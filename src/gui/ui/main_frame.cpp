@@ -19,7 +19,7 @@
 #include "core/app/welcome_page.h"
 #include "core/fetch/feed_downloader.h"
 #include "core/model/file_utils.h"
-#include "core/opml/opml_import.h"
+#include "core/opml/opml_restore.h"
 #include "core/update/maker_site.h"
 #include "core/update/version_check.h"
 #include "core/update/version_fetch.h"

@@ -17,7 +17,7 @@ namespace {
 
 const std::string kFolder = KESTROVA_SOURCE_LANGUAGE_DIR;
 
-// The text identifiers of section 10 that a language file translates: all 105 but
+// The text identifiers of section 10 that a language file translates: all 107 but
 // 11004 and 11005, the maker's web address and support e-mail address.
 std::vector<long> TextIdentifiers() {
     std::vector<long> ids;
@@ -29,7 +29,7 @@ std::vector<long> TextIdentifiers() {
     range(11001, 11003);
     range(11006, 11007);
     range(12001, 12004);
-    range(12006, 12007);
+    range(12006, 12009);
     range(13001, 13014);
     range(14001, 14005);
     range(15001, 15004);
@@ -87,7 +87,7 @@ TEST(ShippedLanguageFiles, EnglishHeader) {
 TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     const std::vector<long> ids = TextIdentifiers();
-    ASSERT_EQ(ids.size(), 103u);
+    ASSERT_EQ(ids.size(), 105u);
     for (long id : ids) {
         const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
         ASSERT_TRUE(text.has_value()) << id;

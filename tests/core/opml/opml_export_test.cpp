@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/model/xml_document.h"
-#include "core/opml/opml_import.h"
+#include "core/opml/opml_restore.h"
 #include "support/test_support.h"
 
 namespace kestrova {
@@ -60,7 +60,8 @@ class OpmlExportTest : public testing::Test {
 TEST_F(OpmlExportTest, EachShownGroupIsAFolderOfItsFeedsInUtf8) {
     EXPECT_EQ(OpmlDocumentOf(config),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<opml version=\"2.0\"><head><title>Kestrova</title></head><body>"
+              "<opml version=\"2.0\"><head><title>Kestrova</title><generator>Kestrova</generator>"
+              "</head><body>"
               "<outline text=\"Meine Feeds\" title=\"Meine Feeds\">"
               "<outline type=\"rss\" text=\"Eigenes\" title=\"Eigenes\" "
               "xmlUrl=\"http://example.test/eigen.xml\"/></outline>"
