@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean package
 
 all: build
 
@@ -15,6 +15,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# A Debian package (build/kestrova_<version>_<arch>.deb) for apt install ./kestrova_*.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 run: build
 	$(BUILD)/kestrova

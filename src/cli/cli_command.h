@@ -30,6 +30,8 @@ struct CliCommand {
 std::vector<CliCommand> StoreCommands();
 // Commands that parse, fetch or check.
 std::vector<CliCommand> FeedCommands();
+// Commands that add subscriptions.
+std::vector<CliCommand> SubscribeCommands();
 
 // One field of tab-separated output: backslash, tab, CR and LF written as \\ \t \r \n.
 std::string EscapeField(const std::string& text);

@@ -16,6 +16,9 @@ const std::vector<CliCommand>& Commands() {
         for (CliCommand& command : FeedCommands()) {
             all.push_back(std::move(command));
         }
+        for (CliCommand& command : SubscribeCommands()) {
+            all.push_back(std::move(command));
+        }
         return all;
     }();
     return commands;

@@ -7,7 +7,9 @@
 #include "core/lang/load_text.h"
 #include "core/model/article_store.h"
 #include "core/model/text_utils.h"
+#include "core/opml/opml_export.h"
 #include "core/opml/opml_import.h"
+#include "core/opml/opml_restore.h"
 
 namespace kestrova {
 namespace {
@@ -100,14 +102,25 @@ int Articles(CliContext& context) {
 
 int ImportOpmlCommand(CliContext& context) {
     CAppCore& app = *context.App;
-    if (!ImportOpml(app.Store, context.Arguments[0])) {
+    const std::vector<std::int32_t> groups = ImportOpmlGroups(app.Store, context.Arguments[0]);
+    if (groups.empty()) {
         context.Err << LoadText(19007, "Fehler beim Importieren der OPML Datei.") << '\n';
         return kExitFailure;
     }
-    const CRSSConfig& group = app.Store.Group(app.Store.GroupCount() - 1);
-    context.Out << group.Name << '\n';
-    PrintFeeds(group, context.Out);
+    for (const std::int32_t index : groups) {
+        const CRSSConfig& group = app.Store.Group(index);
+        context.Out << group.Name << '\n';
+        PrintFeeds(group, context.Out);
+    }
     return Save(context);
+}
+
+int ExportOpmlFile(CliContext& context) {
+    if (!ExportOpml(context.App->Store, context.Arguments[0])) {
+        context.Err << "kestrova-cli: cannot write " << context.Arguments[0] << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 }  // namespace
@@ -122,6 +135,8 @@ std::vector<CliCommand> StoreCommands() {
          "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles},
         {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
          ImportOpmlCommand},
+        {"export-opml", "FILE", "write every group and its feeds to an OPML file", 1, 1, true,
+         ExportOpmlFile},
     };
 }
 

@@ -183,6 +183,52 @@ TEST_F(CliFeedCommandsTest, ImportOpmlAddsAGroupAndSavesIt) {
     EXPECT_EQ(again.Err, "Fehler beim Importieren der OPML Datei.\n");
 }
 
+TEST_F(CliFeedCommandsTest, AddOffersTheFeedsOfAWebPageAndTakesThePickedOneWithItsTitle) {
+    server.Serve("/blog", 200,
+                 "<html><head><link rel='alternate' type='application/rss+xml' href='/rss' "
+                 "title='RSS'><link rel='alternate' type='application/atom+xml' href='/atom'>"
+                 "</head></html>",
+                 "text/html");
+    server.Serve("/rss", 200, "<rss><channel><title>Blog (RSS)</title></channel></rss>");
+    server.Serve("/atom", 200,
+                 "<feed xmlns='http://www.w3.org/2005/Atom'><title>Blog/Atom</title></feed>");
+
+    const Outcome offered = Run({"add", server.Url("/blog")});
+    EXPECT_EQ(offered.Exit, kExitFailure);
+    EXPECT_EQ(offered.Out, "0\tBlog (RSS)\t" + server.Url("/rss") + "\n1\tBlog/Atom\t" +
+                               server.Url("/atom") + "\n");
+    EXPECT_NE(offered.Err.find("--pick"), std::string::npos);
+
+    const Outcome added = Run({"add", "--pick", "1", server.Url("/blog")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind("Blog_Atom\t", 0), 0u) << added.Out;
+    const std::string config = ReadTextFile(data.File("Kestrova.config"));
+    EXPECT_NE(config.find("Link=\"" + server.Url("/atom") + "\" Desc=\"Blog_Atom\""),
+              std::string::npos)
+        << config;
+}
+
+TEST_F(CliFeedCommandsTest, AddNamesAFeedAfterItsTitleAndRefusesWhatTheDialogRefuses) {
+    server.Serve("/rss", 200, "<rss><channel><title>Nachrichten</title></channel></rss>");
+    const Outcome added = Run({"add", server.Url("/rss")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind("Nachrichten\t", 0), 0u) << added.Out;
+
+    const Outcome twice = Run({"add", server.Url("/rss")});
+    EXPECT_EQ(twice.Exit, kExitFailure);
+    EXPECT_EQ(twice.Err, "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.\n");
+
+    // Nothing to be found and no name given: the name is missing.
+    const Outcome nameless = Run({"add", "http://127.0.0.1:9/feed"});
+    EXPECT_EQ(nameless.Exit, kExitFailure);
+    EXPECT_EQ(nameless.Err, "Bitte geben Sie einen Anzeigenamen für diesen RSS Feed an.\n");
+    // With a name, an address that cannot be reached now is still taken.
+    const Outcome named = Run({"add", "--name", "Später", "http://127.0.0.1:9/feed"});
+    EXPECT_EQ(named.Exit, kExitOk) << named.Err;
+    EXPECT_EQ(Run({"add", "--group", "7", "--name", "X", "http://127.0.0.1:9/x"}).Exit,
+              kExitFailure);
+}
+
 TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrThatTheCheckFailed) {
     server.Serve("/dwnld/version.xml", 200,
                  "<Torvanel><Products Kestrova=\"0.9.8.1076\"/></Torvanel>");

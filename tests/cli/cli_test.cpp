@@ -185,6 +185,42 @@ TEST_F(CliTest, ListInProcessMatchesTheBinary) {
     EXPECT_EQ(outcome.Err, "");
 }
 
+TEST_F(CliTest, ExportedOpmlImportedIntoAnEmptyDataDirectoryGivesTheSameGroupsAndFeeds) {
+    WriteTextFile(data_.File("Kestrova.config"), kListConfig);
+    const std::string opml = sandbox_.File("subscriptions.opml");
+    const Outcome exported = RunBinary({"--data-dir", data_.Path(), "export-opml", opml});
+    ASSERT_EQ(exported.Exit, kExitOk) << exported.Err;
+    EXPECT_EQ(exported.Out, "");
+    // Exporting only reads the store.
+    EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config")), kListConfig);
+
+    TempDir fresh;
+    const Outcome imported = RunBinary({"--data-dir", fresh.Path(), "import-opml", opml});
+    ASSERT_EQ(imported.Exit, kExitOk) << imported.Err;
+    const Outcome listed = RunBinary({"--data-dir", fresh.Path(), "list"});
+    ASSERT_EQ(listed.Exit, kExitOk);
+    // New feeds get new IDs and start unread-free; names, addresses and order come back.
+    const std::regex countAndId("\t[0-9]+\t[0-9]+\t");
+    EXPECT_EQ(std::regex_replace(listed.Out, countAndId, "\t"),
+              "My Feeds\n"
+              "News\n"
+              "Tech & Science\n"
+              "  Beta Blog\thttp://b.example/feed?x=1&y=2\n"
+              "  A\thttp://a/rss\n");
+
+    // A second import of the same file adds nothing.
+    const Outcome again = RunBinary({"--data-dir", fresh.Path(), "import-opml", opml});
+    EXPECT_EQ(again.Exit, kExitOk) << again.Err;
+    EXPECT_EQ(RunBinary({"--data-dir", fresh.Path(), "list"}).Out, listed.Out);
+}
+
+TEST_F(CliTest, ExportOpmlThatCannotWriteFailsAndSaysWhy) {
+    const std::string target = sandbox_.File("missing-folder/subscriptions.opml");
+    const Outcome outcome = RunBinary({"--data-dir", data_.Path(), "export-opml", target});
+    EXPECT_EQ(outcome.Exit, kExitFailure);
+    EXPECT_NE(outcome.Err.find(target), std::string::npos) << outcome.Err;
+}
+
 TEST_F(CliTest, SettingsPrintsTheFourteenSettingsInOrder) {
     const struct {
         const char* Name;

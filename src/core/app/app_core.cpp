@@ -33,7 +33,9 @@ StartupResult CAppCore::Start(const StartupOptions& options) {
         return StartupResult::AlreadyRunning;
     }
 
-    ProgramDirectory = ResolveProgramDirectory(CurrentDataDirectorySources(options.DataDirectory));
+    const DataDirectorySources sources = CurrentDataDirectorySources(options.DataDirectory);
+    ProgramDirectory = ResolveProgramDirectory(sources);
+    ChosenDataDirectory = kestrova::ChosenDataDirectory(sources, ProgramDirectory);
     // Only the holder of the lock knows that no other process is saving into the directory.
     ownsDirectory_ = lock == SingleInstanceLock::Result::Acquired;
     if (ownsDirectory_) {

@@ -51,6 +51,9 @@ class CAppCore {
 
     CConfig Store;
     std::string ProgramDirectory;
+    // The data directory chosen by --data-dir or KESTROVA_DATA_DIR, absolute, when it is not
+    // the default one; empty otherwise.
+    std::string ChosenDataDirectory;
     std::string LanguageFolder;
     std::string LanguagePath;  // the language file in use; empty for the built-in texts
     std::string Version;

@@ -59,13 +59,21 @@ std::optional<std::string> QuoteExecArgument(std::string_view argument) {
     return quoted;
 }
 
-std::optional<std::string> AutostartEntryContent(const std::string& programPath) {
+std::optional<std::string> AutostartEntryContent(const std::string& programPath,
+                                                 const std::string& dataDirectory) {
     if (programPath.empty()) {
         return std::nullopt;
     }
-    const std::optional<std::string> exec = QuoteExecArgument(programPath);
+    std::optional<std::string> exec = QuoteExecArgument(programPath);
     if (!exec) {
         return std::nullopt;
+    }
+    if (!dataDirectory.empty()) {
+        const std::optional<std::string> directory = QuoteExecArgument(dataDirectory);
+        if (!directory) {
+            return std::nullopt;
+        }
+        *exec += " --data-dir " + *directory;
     }
     return "[Desktop Entry]\n"
            "Type=Application\n"
@@ -78,14 +86,15 @@ std::optional<std::string> AutostartEntryContent(const std::string& programPath)
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-bool SetAutostartEntry(const std::string& entryPath, const std::string& programPath, bool on) {
+bool SetAutostartEntry(const std::string& entryPath, const std::string& programPath,
+                       const std::string& dataDirectory, bool on) {
     if (entryPath.empty()) {
         return false;
     }
     if (!on) {
         return RemoveFileIfExists(entryPath);
     }
-    const std::optional<std::string> content = AutostartEntryContent(programPath);
+    const std::optional<std::string> content = AutostartEntryContent(programPath, dataDirectory);
     if (!content) {
         return false;
     }
@@ -93,8 +102,12 @@ bool SetAutostartEntry(const std::string& entryPath, const std::string& programP
     return WriteFileAtomically(entryPath, *content);
 }
 
-bool SetAutostart(bool on) {
-    return SetAutostartEntry(AutostartEntryPath(), ExecutablePath(), on);
+bool SetAutostartEntry(const std::string& entryPath, const std::string& programPath, bool on) {
+    return SetAutostartEntry(entryPath, programPath, std::string(), on);
+}
+
+bool SetAutostart(bool on, const std::string& dataDirectory) {
+    return SetAutostartEntry(AutostartEntryPath(), ExecutablePath(), dataDirectory, on);
 }
 
 bool AutostartEntryExists() {

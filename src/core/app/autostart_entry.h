@@ -23,15 +23,20 @@ std::string AutostartEntryPath();
 // and bytes that are not UTF-8.
 std::optional<std::string> QuoteExecArgument(std::string_view argument);
 
-// The whole entry that starts `programPath`; nothing when the path cannot be quoted.
-std::optional<std::string> AutostartEntryContent(const std::string& programPath);
+// The whole entry that starts `programPath`, with "--data-dir" and `dataDirectory` when that
+// is not empty; nothing when a path cannot be quoted.
+std::optional<std::string> AutostartEntryContent(const std::string& programPath,
+                                                 const std::string& dataDirectory = {});
 
 // Writes the entry for `programPath` at `entryPath` (creating its directory) when `on`, and
 // removes it when not. True when the entry is afterwards as asked.
+bool SetAutostartEntry(const std::string& entryPath, const std::string& programPath,
+                       const std::string& dataDirectory, bool on);
 bool SetAutostartEntry(const std::string& entryPath, const std::string& programPath, bool on);
 
-// SetAutostartEntry for the running program file and this environment's autostart directory.
-bool SetAutostart(bool on);
+// SetAutostartEntry for the running program file and this environment's autostart directory;
+// `dataDirectory` is the chosen data directory to start with (CAppCore::ChosenDataDirectory).
+bool SetAutostart(bool on, const std::string& dataDirectory = {});
 
 // Whether the entry is in place in this environment's autostart directory.
 bool AutostartEntryExists();

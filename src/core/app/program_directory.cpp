@@ -75,6 +75,21 @@ DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> comm
     return sources;
 }
 
+std::string DefaultProgramDirectory(const DataDirectorySources& sources) {
+    if (!sources.ExecutableDirectory.empty() &&
+        ::access(sources.ExecutableDirectory.c_str(), W_OK) == 0) {
+        return WithTrailingSlash(sources.ExecutableDirectory);
+    }
+    // XDG asks to ignore a relative XDG_DATA_HOME.
+    if (!sources.XdgDataHome.empty() && sources.XdgDataHome.front() == '/') {
+        return WithTrailingSlash(sources.XdgDataHome) + "Kestrova/";
+    }
+    if (sources.Home.empty()) {
+        return {};  // nowhere better than the current directory
+    }
+    return WithTrailingSlash(sources.Home) + ".local/share/Kestrova/";
+}
+
 std::string ResolveProgramDirectory(const DataDirectorySources& sources) {
     if (sources.CommandLine && !sources.CommandLine->empty()) {
         return Created(*sources.CommandLine);
@@ -82,24 +97,40 @@ std::string ResolveProgramDirectory(const DataDirectorySources& sources) {
     if (!sources.Environment.empty()) {
         return Created(sources.Environment);
     }
-    if (!sources.ExecutableDirectory.empty() &&
-        ::access(sources.ExecutableDirectory.c_str(), W_OK) == 0) {
-        return WithTrailingSlash(sources.ExecutableDirectory);
+    const std::string directory = DefaultProgramDirectory(sources);
+    return directory.empty() ? directory : Created(directory);
+}
+
+std::string ChosenDataDirectory(const DataDirectorySources& sources,
+                                const std::string& programDirectory) {
+    const bool chosen =
+        (sources.CommandLine && !sources.CommandLine->empty()) || !sources.Environment.empty();
+    if (!chosen || programDirectory.empty()) {
+        return {};
     }
-    // XDG asks to ignore a relative XDG_DATA_HOME.
-    if (!sources.XdgDataHome.empty() && sources.XdgDataHome.front() == '/') {
-        return Created(WithTrailingSlash(sources.XdgDataHome) + "Kestrova");
+    const auto absolute = [](const std::string& path) {
+        std::error_code error;
+        const std::filesystem::path full = std::filesystem::absolute(path, error);
+        return error ? std::string() : WithTrailingSlash(full.lexically_normal().string());
+    };
+    const std::string directory = absolute(programDirectory);
+    const std::string fallback = DefaultProgramDirectory(sources);
+    if (!fallback.empty() && directory == absolute(fallback)) {
+        return {};
     }
-    if (sources.Home.empty()) {
-        return {};  // nowhere better than the current directory
-    }
-    return Created(WithTrailingSlash(sources.Home) + ".local/share/Kestrova");
+    return directory;
 }
 
 std::string LanguageDirectory(const std::string& executableDirectory) {
     const std::string beside = executableDirectory + "languages/";
     if (!executableDirectory.empty() && std::filesystem::is_directory(beside)) {
         return beside;
+    }
+    // An installed program finds its share directory next to its bin directory, wherever
+    // the tree was installed or unpacked.
+    const std::string installed = executableDirectory + "../share/kestrova/languages/";
+    if (!executableDirectory.empty() && std::filesystem::is_directory(installed)) {
+        return WithTrailingSlash(std::filesystem::path(installed).lexically_normal().string());
     }
     return KESTROVA_INSTALLED_LANGUAGE_DIR;
 }

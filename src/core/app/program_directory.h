@@ -32,7 +32,18 @@ DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> comm
 // directory) only when there is no home directory either.
 std::string ResolveProgramDirectory(const DataDirectorySources& sources);
 
-// Where the language files are: languages/ beside the program, else the installed copy.
+// Where the program keeps its files when neither --data-dir nor KESTROVA_DATA_DIR says
+// otherwise; ends in "/". Creates nothing.
+std::string DefaultProgramDirectory(const DataDirectorySources& sources);
+
+// The data directory the user chose (--data-dir or KESTROVA_DATA_DIR) as an absolute path
+// ending in "/", when `programDirectory` came from that choice and is not the default one;
+// empty otherwise. What a later start elsewhere (the autostart entry) must be told again.
+std::string ChosenDataDirectory(const DataDirectorySources& sources,
+                                const std::string& programDirectory);
+
+// Where the language files are: languages/ beside the program, else share/kestrova/languages/
+// of the tree the program is installed in, else the copy of the configured installation prefix.
 std::string LanguageDirectory(const std::string& executableDirectory);
 
 // The path with exactly one trailing slash; the empty path stays empty.

@@ -184,6 +184,7 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
         result.NewArticles = static_cast<int>(merge.Added);
         if (merge.Added > 0) {
             store_.AddUnread(group, feed.Feed.ID, static_cast<std::uint32_t>(merge.Added));
+            observer.NewArticlesFound(group, feed.Feed.ID);
         }
     }
     if (!skipTreeRefresh && !observer.InTray()) {

@@ -33,6 +33,9 @@ class UpdateObserver {
     virtual void ShowNewArticlesIcon() {}
     // A feed's unread count changed: refresh its label in the feed tree.
     virtual void RefreshFeedText(std::int32_t /*group*/, std::uint32_t /*feedId*/) {}
+    // Articles new to the feed with this ID were merged (also while the window is hidden), so
+    // that an announcement can name the feeds.
+    virtual void NewArticlesFound(std::int32_t /*group*/, std::uint32_t /*feedId*/) {}
     // Whether the main window is hidden in the notification area.
     virtual bool InTray() const { return false; }
     // The run is over (UpdateRunning is already clear). `singleResult` is the result of a

@@ -1,5 +1,7 @@
 #include "core/fetch/url_check.h"
 
+#include "core/lang/load_text.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -208,6 +210,25 @@ GroupEntryProblem CheckGroupEntry(const CConfig& config, const std::string& prog
         return GroupEntryProblem::SharedStoreFile;
     }
     return GroupEntryProblem::None;
+}
+
+std::string FeedEntryProblemText(FeedEntryProblem problem) {
+    switch (problem) {
+        case FeedEntryProblem::EmptyName:
+            return LoadText(19002, "Bitte geben Sie einen Anzeigenamen für diesen RSS Feed an.");
+        case FeedEntryProblem::InvalidUrl:
+            return LoadText(19003, "Bitte geben Sie einen gültigen Link zu diesem RSS Feed an.");
+        case FeedEntryProblem::DuplicateName:
+            return LoadText(19004,
+                            "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.");
+        case FeedEntryProblem::SharedStoreFile:
+            return LoadText(19010,
+                            "Mit diesem Namen würden zwei RSS Feeds dieselbe Artikeldatei "
+                            "verwenden. Bitte wählen Sie einen anderen Namen.");
+        case FeedEntryProblem::None:
+            break;
+    }
+    return {};
 }
 
 }  // namespace kestrova

@@ -48,6 +48,9 @@ FeedEntryProblem CheckFeedEntry(const CConfig& config, const std::string& progra
                                 FeedPosition context, const std::string& name,
                                 const std::string& url);
 
+// The message that refuses `problem`, in the current language; empty for None.
+std::string FeedEntryProblemText(FeedEntryProblem problem);
+
 // A new group (`editGroup` -1) or the renamed group `editGroup`. A new group is stored under
 // its file-name safe form, so that form must be free as well.
 GroupEntryProblem CheckGroupEntry(const CConfig& config, const std::string& programDirectory,

@@ -18,6 +18,8 @@ constexpr std::pair<long, std::string_view> kCommandPrompts[] = {
     {32809, "Markiert den gewählten Artikel als gelesen."},
     {32810, "Löscht den aktuell gewählten Artikel."},
     {32820, "Importiert eine OPML Datei als neue Gruppe."},
+    {32821, "Speichert alle Gruppen und Feeds in einer OPML Datei."},
+    {32822, "Löscht Cookies, Anmeldungen und zwischengespeicherte Seiten des Browsers."},
     {32833, "Zeigt die vorherige Webseite an."},
     {32835, "Beendet den Ladevorgang."},
     {32836, "Aktualisiert die dargestellte Webseite."},

@@ -91,6 +91,7 @@ void ReadSettings(CConfig& config, const XmlNode& settings) {
     }
     ReadBool(settings, "ShowPopUps", config.ShowPopUps);
     ReadBool(settings, "ShowMinimze", config.ShowMinimze);
+    ReadBool(settings, "DesktopNotifications", config.DesktopNotifications);
     ReadBool(settings, "AutoStart", config.AutoStart);
     config.ColorBackground = ReadColor(settings, "ColorBackground", kDefaultColorBackground);
     config.ColorEffect = ReadColor(settings, "ColorEffect", kDefaultColorEffect);
@@ -140,6 +141,10 @@ void WriteSettings(XmlWriter& writer, const CConfig& config) {
     WriteColor(writer, "ColorEffect", config.ColorEffect);
     writer.Attribute("RootExpanded", BoolText(config.RootExpanded));
     writer.Attribute("RightViewY", std::to_string(config.RightViewY));
+    // Written only when switched on, so that the files of everyone else stay as they were.
+    if (config.DesktopNotifications) {
+        writer.Attribute("DesktopNotifications", BoolText(true));
+    }
     writer.EndElement();
 }
 

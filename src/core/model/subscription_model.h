@@ -155,6 +155,8 @@ class CConfig {
     bool Schedule = true;
     std::atomic<std::int32_t> ScheduleMinutes{5};
     bool ShowPopUps = true;
+    // New articles are announced by the desktop's notification service instead of the popup.
+    bool DesktopNotifications = false;
     bool ShowMinimze = false;
     bool AutoStart = true;
     std::atomic<std::int32_t> TimeOut{30};

@@ -8,9 +8,10 @@
 #include <csignal>
 #include <cstdio>
 
-#include "gui/desktop/system_tray.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "gui/desktop/system_tray.h"
+#include "gui/ui/browser_profile.h"
 #include "gui/ui/main_frame.h"
 #include "gui/ui/qt_text.h"
 
@@ -42,6 +43,8 @@ CKestrovaApp::CKestrovaApp(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName("Torvanel Software Solutions");
     setApplicationName("Kestrova");
     setApplicationVersion(kVersion);
+    // Lets Wayland compositors and docks find the installed menu entry and its icon.
+    setDesktopFileName("kestrova");
     setQuitOnLastWindowClosed(false);
     // Outside a desktop environment Qt knows no icon theme; the common one stands in.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
@@ -61,6 +64,7 @@ bool CKestrovaApp::Start() {
         return false;
     }
     const bool firstStart = !FileExists(core_.ConfigPath());
+    UseBrowserDataDirectory(core_.ProgramDirectory);
     frame_ = std::make_unique<CMainFrame>(core_);
     WatchTerminationSignals();
 

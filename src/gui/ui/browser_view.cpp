@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/update/maker_site.h"
+#include "gui/ui/browser_profile.h"
 #include "gui/ui/generated_pages.h"
 #include "gui/ui/qt_text.h"
 
@@ -30,7 +31,7 @@ bool ScriptsAllowedFor(const QUrl& url) {
 
 class BrowserPage : public QWebEnginePage {
   public:
-    explicit BrowserPage(QObject* parent) : QWebEnginePage(parent) {
+    explicit BrowserPage(QObject* parent) : QWebEnginePage(BrowserProfile(), parent) {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         AllowScripts(false);

@@ -9,39 +9,28 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "core/fetch/url_check.h"
+#include "core/model/text_utils.h"
 #include "core/model/utf8.h"
 #include "gui/ui/dialog_layout.h"
+#include "gui/ui/feed_discovery_prompt.h"
 #include "gui/ui/qt_text.h"
 #include "gui/ui/window_translation.h"
 
 namespace kestrova {
 namespace {
 
-QString ProblemText(FeedEntryProblem problem) {
-    switch (problem) {
-        case FeedEntryProblem::EmptyName:
-            return Text(19002, "Bitte geben Sie einen Anzeigenamen für diesen RSS Feed an.");
-        case FeedEntryProblem::InvalidUrl:
-            return Text(19003, "Bitte geben Sie einen gültigen Link zu diesem RSS Feed an.");
-        case FeedEntryProblem::DuplicateName:
-            return Text(19004, "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.");
-        case FeedEntryProblem::SharedStoreFile:
-            return SharedStoreFileText();
-        case FeedEntryProblem::None:
-            break;
-    }
-    return {};
-}
+// The dialog cannot be used while it searches, so the search gets less time than a download
+// may take in the background.
+constexpr int kMaxSearchSeconds = 15;
 
 }  // namespace
 
 QString SharedStoreFileText() {
-    return Text(19010,
-                "Mit diesem Namen würden zwei RSS Feeds dieselbe Artikeldatei verwenden. Bitte "
-                "wählen Sie einen anderen Namen.");
+    return ToQString(FeedEntryProblemText(FeedEntryProblem::SharedStoreFile));
 }
 
 CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
@@ -139,11 +128,51 @@ void CDlgNewFeed::OfferClipboardUrl() {
     }
 }
 
+// A new feed's address may be that of a web page: its feeds are looked up and offered, and
+// a name left empty becomes the chosen feed's title. When nothing is found the address is
+// taken as typed, so that a feed that is down right now can still be added.
+bool CDlgNewFeed::ResolveFeedAddress() {
+    const std::string url(Trim(Url()));
+    if (editMode_ || !IsValidFeedUrl(url)) {
+        return true;
+    }
+    const DiscoveryResult found = DiscoverFeedsWhileWaiting(
+        this, url, std::clamp(config_.TimeOut.load(), 1, kMaxSearchSeconds));
+    if (found.Feeds.empty()) {
+        return true;
+    }
+    std::size_t choice = 0;
+    if (found.Feeds.size() > 1) {
+        const std::optional<std::size_t> chosen = ChooseDiscoveredFeed(this, found.Feeds);
+        if (!chosen) {
+            return false;
+        }
+        choice = *chosen;
+    }
+    const DiscoveredFeed& feed = found.Feeds[choice];
+    if (!found.AddressIsFeed) {
+        url_->setText(ToQString(feed.Url));
+    }
+    if (std::string(Trim(Name())).empty() && !feed.Title.empty()) {
+        name_->setText(ToQString(MakeFileNameSafe(feed.Title)));
+    }
+    return true;
+}
+
 void CDlgNewFeed::accept() {
+    // The local checks first: what would be refused anyway is refused without going online.
+    const bool nameGiven = !Trim(Name()).empty();
+    const bool goOnline = nameGiven ? CheckFeedEntry(config_, programDirectory_, editContext_,
+                                                     Name(), Url()) == FeedEntryProblem::None
+                                    : IsValidFeedUrl(std::string(Trim(Url())));
+    if (goOnline && !ResolveFeedAddress()) {
+        return;
+    }
     const FeedEntryProblem problem =
         CheckFeedEntry(config_, programDirectory_, editContext_, Name(), Url());
     if (problem != FeedEntryProblem::None) {
-        QMessageBox::information(this, Text(11001, "Kestrova"), ProblemText(problem));
+        QMessageBox::information(this, Text(11001, "Kestrova"),
+                                 ToQString(FeedEntryProblemText(problem)));
         return;
     }
     QDialog::accept();

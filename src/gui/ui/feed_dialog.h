@@ -60,6 +60,8 @@ class CDlgNewFeed : public QDialog {
   private:
     void Initialise();
     void OfferClipboardUrl();
+    // False when the user cancelled the choice among several feeds.
+    bool ResolveFeedAddress();
 
     const CConfig& config_;
     std::string programDirectory_;

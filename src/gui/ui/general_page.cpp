@@ -42,6 +42,10 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
                                        HorizontalUnits(this, 10), VerticalUnits(this, 8));
     settingsLayout->setSpacing(VerticalUnits(this, 4));
     settingsLayout->addWidget(popUps_);
+    CSkinCheckBox* desktopNotifications =
+        CheckBox(this, kDesktopNotificationsId,
+                 "Dafür die Benachrichtigungen des Desktops statt des PopUp-Fensters verwenden");
+    settingsLayout->addWidget(desktopNotifications);
     settingsLayout->addWidget(minimized_);
     settingsLayout->addWidget(autoStart_);
 
@@ -69,8 +73,15 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     popUps_->setChecked(store.ShowPopUps);
     autoStart_->setChecked(store.AutoStart);
     minimized_->setChecked(store.ShowMinimze);
-    connect(popUps_, &QCheckBox::clicked, this,
-            [this](bool checked) { core_.Store.ShowPopUps = checked; });
+    desktopNotifications->setChecked(store.DesktopNotifications);
+    connect(desktopNotifications, &QCheckBox::clicked, this,
+            [this](bool checked) { core_.Store.DesktopNotifications = checked; });
+    // The desktop's notifications stand in for the popup, so they need popups on.
+    desktopNotifications->setEnabled(store.ShowPopUps);
+    connect(popUps_, &QCheckBox::clicked, this, [this, desktopNotifications](bool checked) {
+        core_.Store.ShowPopUps = checked;
+        desktopNotifications->setEnabled(checked);
+    });
     connect(minimized_, &QCheckBox::clicked, this,
             [this](bool checked) { core_.Store.ShowMinimze = checked; });
     connect(autoStart_, &QCheckBox::clicked, this, &CDlgGeneral::OnAutoStartClicked);
@@ -80,7 +91,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
 }
 
 void CDlgGeneral::OnAutoStartClicked(bool checked) {
-    SetAutostart(checked);
+    SetAutostart(checked, core_.ChosenDataDirectory);
     // Whatever could be written or removed, the box and the setting say what is in place.
     const bool inPlace = AutostartEntryExists();
     core_.Store.AutoStart = inPlace;

@@ -70,6 +70,14 @@ void GuiUpdateObserver::RefreshFeedText(std::int32_t group, std::uint32_t feedId
     });
 }
 
+void GuiUpdateObserver::NewArticlesFound(std::int32_t group, std::uint32_t feedId) {
+    Post([frame = frame_, group, feedId] {
+        if (frame) {
+            frame->NoteNewArticles(group, feedId);
+        }
+    });
+}
+
 bool GuiUpdateObserver::InTray() const {
     const CMainFrame* frame = frame_.data();
     return frame != nullptr && frame->InTray();

@@ -22,6 +22,7 @@ class GuiUpdateObserver : public UpdateObserver {
     void ShowPopup(const std::string& text, int appearMs, int stayMs, int disappearMs) override;
     void ShowNewArticlesIcon() override;
     void RefreshFeedText(std::int32_t group, std::uint32_t feedId) override;
+    void NewArticlesFound(std::int32_t group, std::uint32_t feedId) override;
     bool InTray() const override;
     void RunFinished(const UpdateRequest& request, int singleResult) override;
 

@@ -16,19 +16,23 @@
 #include <QToolBar>
 
 #include "core/app/app_core.h"
-#include "core/update/maker_site.h"
 #include "core/app/welcome_page.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/model/file_utils.h"
+#include "core/opml/opml_restore.h"
+#include "core/update/maker_site.h"
+#include "core/update/version_check.h"
+#include "core/update/version_fetch.h"
+#include "gui/desktop/new_articles_announcer.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
-#include "core/fetch/feed_downloader.h"
-#include "core/model/file_utils.h"
-#include "core/opml/opml_import.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
 #include "gui/ui/browser_bar.h"
+#include "gui/ui/browser_profile.h"
 #include "gui/ui/browser_view.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/command_ids.h"
@@ -37,6 +41,7 @@
 #include "gui/ui/gui_update_observer.h"
 #include "gui/ui/messages.h"
 #include "gui/ui/office_theme.h"
+#include "gui/ui/opml_export_command.h"
 #include "gui/ui/qt_text.h"
 #include "gui/ui/run_progress.h"
 #include "gui/ui/scheduler_page.h"
@@ -44,8 +49,6 @@
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/qt_translations.h"
 #include "gui/ui/window_translation.h"
-#include "core/update/version_check.h"
-#include "core/update/version_fetch.h"
 
 namespace kestrova {
 namespace {
@@ -69,6 +72,7 @@ constexpr CommandText kCommandTexts[] = {
     {command::Delete, 24002, "Löschen"},
     {command::Update, 24003, "Aktualisieren"},
     {command::OpmlImport, 24008, "OPML Import"},
+    {command::OpmlExport, 24021, "OPML exportieren..."},
     {command::Exit, 24009, "Beenden"},
     {command::ToggleStatusBar, 24014, "Statusleiste"},
     {command::ToggleNavigation, 24015, "Navigationsfenster"},
@@ -81,6 +85,7 @@ constexpr CommandText kCommandTexts[] = {
     {command::BrowserSearch, 20006, "Suchen"},
     {command::BrowserPrint, 20007, "Drucken"},
     {command::BrowserExternal, 20008, "Im externen Browser öffnen"},
+    {command::BrowserClearData, 20010, "Browserdaten löschen"},
     {command::Help, 24010, "Online Hilfe"},
     {command::Support, 24011, "Support"},
     {command::CheckUpdates, 24012, "Updates suchen"},
@@ -165,6 +170,7 @@ void CMainFrame::BuildMenus() {
     Action(command::Delete)->setIcon(ThemeIcon("edit-delete"));
     Action(command::Update)->setIcon(ThemeIcon("view-refresh"));
     Action(command::OpmlImport)->setIcon(ThemeIcon("document-open"));
+    Action(command::OpmlExport)->setIcon(ThemeIcon("document-save-as"));
     Action(command::Exit)->setIcon(ThemeIcon("application-exit"));
     Action(command::Help)->setIcon(ThemeIcon("help-contents"));
     Action(command::Support)->setIcon(ThemeIcon("help-faq"));
@@ -181,7 +187,8 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     file->addActions({Action(command::Properties), Action(command::Delete)});
     file->addSeparator();
-    file->addActions({Action(command::Update), Action(command::OpmlImport)});
+    file->addActions(
+        {Action(command::Update), Action(command::OpmlImport), Action(command::OpmlExport)});
     file->addSeparator();
     file->addAction(Action(command::Exit));
     QMenu* view = menuBar()->addMenu(QString());
@@ -194,6 +201,8 @@ void CMainFrame::BuildMenus() {
                          Action(command::BrowserPrint)});
     browser->addSeparator();
     browser->addAction(Action(command::BrowserExternal));
+    browser->addSeparator();
+    browser->addAction(Action(command::BrowserClearData));
     QMenu* help = menuBar()->addMenu(QString());
     help->addActions(
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
@@ -220,6 +229,15 @@ void CMainFrame::BuildMenus() {
     connect(Action(command::Properties), &QAction::triggered, this,
             [this] { feedTree_->EditSelection(); });
     connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
+    connect(Action(command::BrowserClearData), &QAction::triggered, this, [this] {
+        if (AskYesNo(this, Text(19012,
+                                "Sollen alle Cookies, Anmeldungen und zwischengespeicherten "
+                                "Seiten des Browsers gelöscht werden?"))) {
+            ClearBrowserData();
+        }
+    });
+    connect(Action(command::OpmlExport), &QAction::triggered, this,
+            [this] { ExportOpmlWithDialog(this, core_.Store, core_.ProgramDirectory); });
     connect(Action(command::ShowHide), &QAction::triggered, this, [this] {
         if (InTray()) {
             ShowFromTray();
@@ -524,6 +542,7 @@ void CMainFrame::ShowRunProgress(int done, int total) {
 
 void CMainFrame::UpdateRunFinished(const UpdateRequest& request, int singleResult) {
     runProgress_->hide();
+    announcer_->Forget();  // a run that announced nothing leaves nothing for the next
     if (!request.AllGroups && !request.WholeGroup) {
         feedTree_->SingleFeedUpdateFinished(request, singleResult);
     }
@@ -539,12 +558,29 @@ void CMainFrame::BuildNotifier() {
     // Below the picture's title band, 10 pixels in from the sides and 25 from the bottom.
     notifier_->SetTextRect(
         QRect(10, 40, notifier_->SkinWidth() - 2 * 10, notifier_->SkinHeight() - 40 - 25));
+    announcer_ = new CNewArticlesAnnouncer(this);
+    connect(announcer_, &CNewArticlesAnnouncer::ShowWindowRequested, this,
+            &CMainFrame::ShowFromTray);
+}
+
+void CMainFrame::NoteNewArticles(std::int32_t group, std::uint32_t feedId) {
+    if (group < 0 || group >= core_.Store.GroupCount()) {
+        return;
+    }
+    const CRSSConfig& feeds = core_.Store.Group(group);
+    if (const std::optional<std::size_t> feed = feeds.FindFeedById(feedId)) {
+        announcer_->NoteFeed(ToQString(feeds.Feed(*feed).Desc));
+    }
 }
 
 void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs) {
     // The update run announces its result whatever the settings say; a user who has switched
     // popups off has asked not to be interrupted by them.
     if (!core_.Store.ShowPopUps) {
+        return;
+    }
+    if (core_.Store.DesktopNotifications &&
+        announcer_->AnnounceOnDesktop(text, Text(20011, "Anzeigen"))) {
         return;
     }
     notifier_->Show(text, 1, appearMs, stayMs, disappearMs, 1);
@@ -639,14 +675,17 @@ void CMainFrame::ImportOpmlFile() {
     if (path.isEmpty()) {
         return;
     }
-    if (!ImportOpml(core_.Store, FromQString(path))) {
+    const std::vector<std::int32_t> groups = ImportOpmlGroups(core_.Store, FromQString(path));
+    if (groups.empty()) {
         ShowMessage(this, Text(19007, "Fehler beim Importieren der OPML Datei."));
         return;
     }
-    const std::int32_t group = core_.Store.GroupCount() - 1;
-    core_.Store.Group(group).Expanded = true;  // the new group is shown open
+    for (const std::int32_t group : groups) {
+        core_.Store.Group(group).Expanded = true;  // what was imported is shown open
+    }
     feedTree_->RebuildTree();
-    core_.Runner.TryStart(UpdateRequest::GroupRun(group));
+    core_.Runner.TryStart(groups.size() == 1 ? UpdateRequest::GroupRun(groups.front())
+                                             : UpdateRequest::AllGroupsRun(true));
     UpdateCommandStates();
 }
 

@@ -30,6 +30,7 @@ class CViewRight2;
 class CViewRightContainer;
 class CViewRightToolBar;
 class CTaskbarNotifier;
+class CNewArticlesAnnouncer;
 class GuiUpdateObserver;
 struct UpdateRequest;
 
@@ -66,8 +67,11 @@ class CMainFrame : public QMainWindow {
     // "done / total" with a small bar in the status bar while a run is active.
     void ShowRunProgress(int done, int total);
     CRunProgress* RunProgress() const { return runProgress_; }
-    // The popup about new articles, unless the user has switched popups off.
+    // The popup about new articles, unless the user has switched popups off; the desktop's
+    // notification instead when the user chose that and the desktop has the service.
     void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
+    // An update run merged new articles into this feed.
+    void NoteNewArticles(std::int32_t group, std::uint32_t feedId);
 
     // The help menu: the maker's FAQ and support pages in the browser pane, the update check
     // and the About box.
@@ -95,6 +99,7 @@ class CMainFrame : public QMainWindow {
     QDockWidget* NavigationPane() const { return navigationPane_; }
     CSystemTray* TrayIcon() const { return tray_; }
     CTaskbarNotifier* Notifier() const { return notifier_; }
+    CNewArticlesAnnouncer* Announcer() const { return announcer_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
     // The actions of the tree's context menu for the root (0), a group (1) or a feed (2);
@@ -141,6 +146,7 @@ class CMainFrame : public QMainWindow {
     CSystemTray* tray_ = nullptr;
     CTaskbarNotifier* notifier_ = nullptr;
     CRunProgress* runProgress_ = nullptr;
+    CNewArticlesAnnouncer* announcer_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;

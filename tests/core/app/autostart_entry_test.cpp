@@ -138,6 +138,27 @@ TEST(AutostartEntryContentTest, StartsTheProgramWithoutATerminal) {
     EXPECT_FALSE(AutostartEntryContent(""));
 }
 
+TEST(AutostartEntryContentTest, CarriesAChosenDataDirectoryAsOneQuotedArgument) {
+    for (const std::string directory :
+         {"/home/ann/News/", "/home/ann/My \"Data\" $HOME `x` \\ 100%/", "/tmp/Grüße/"}) {
+        SCOPED_TRACE(directory);
+        const std::optional<std::string> entry =
+            AutostartEntryContent("/opt/k/kestrova", directory);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(ExecArguments(ExecLine(*entry)),
+                  (std::vector<std::string>{"/opt/k/kestrova", "--data-dir", directory}));
+    }
+    EXPECT_FALSE(AutostartEntryContent("/opt/k/kestrova", "/tmp/a\nX-Evil=1"));
+}
+
+TEST(SetAutostartTest, WritesTheDataDirectoryItIsGiven) {
+    TempDir config;
+    EnvVar configHome("XDG_CONFIG_HOME", config.Path());
+    ASSERT_TRUE(SetAutostart(true, "/srv/kestrova data/"));
+    EXPECT_EQ(ExecArguments(ExecLine(test::ReadTextFile(AutostartEntryPath()))),
+              (std::vector<std::string>{ExecutablePath(), "--data-dir", "/srv/kestrova data/"}));
+}
+
 TEST(SetAutostartTest, WritesAndRemovesTheEntryInTheConfigHome) {
     TempDir config;
     EnvVar configHome("XDG_CONFIG_HOME", config.Path() + "my config");

@@ -219,6 +219,37 @@ TEST(CurrentDataDirectorySourcesTest, UnsetVariablesGiveEmptyTextsAndHomeFromThe
     EXPECT_EQ(sources.Home, user->pw_dir);
 }
 
+TEST(ChosenDataDirectoryTest, IsTheAbsoluteDirectoryTheUserChoseUnlessItIsTheDefault) {
+    TempDir root;
+    const std::string current = std::filesystem::current_path().string() + "/";
+    DataDirectorySources base;
+    base.ExecutableDirectory = "/nonexistent-kestrova-dir/";
+    base.XdgDataHome = root.File("xdg");
+    const struct {
+        const char* Name;
+        std::optional<std::string> CommandLine;
+        std::string Environment;
+        std::string Expected;
+    } cases[] = {
+        {"nothing chosen", std::nullopt, "", ""},
+        {"command line", root.File("cli"), "", root.File("cli/")},
+        {"environment", std::nullopt, root.File("env/"), root.File("env/")},
+        {"command line over environment", root.File("cli"), root.File("env"), root.File("cli/")},
+        {"relative, made absolute", std::string("chosen-dir-test/./data"), "",
+         current + "chosen-dir-test/data/"},
+        {"the default itself", root.File("xdg/Kestrova"), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DataDirectorySources sources = base;
+        sources.CommandLine = c.CommandLine;
+        sources.Environment = c.Environment;
+        const std::string resolved = ResolveProgramDirectory(sources);
+        EXPECT_EQ(ChosenDataDirectory(sources, resolved), c.Expected);
+    }
+    std::filesystem::remove_all(current + "chosen-dir-test");
+}
+
 TEST(ResolveProgramDirectoryTest, WithoutAnyHomeItIsTheCurrentDirectory) {
     DataDirectorySources sources;
     sources.ExecutableDirectory = "/nonexistent-kestrova-dir/";
@@ -240,6 +271,13 @@ TEST(LanguageDirectoryTest, PrefersLanguagesBesideTheProgram) {
     TempDir root;
     std::filesystem::create_directory(root.File("languages"));
     EXPECT_EQ(LanguageDirectory(root.Path()), root.File("languages/"));
+}
+
+TEST(LanguageDirectoryTest, AnInstalledTreeUsesItsOwnShareDirectory) {
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.File("bin"));
+    std::filesystem::create_directories(prefix.File("share/kestrova/languages"));
+    EXPECT_EQ(LanguageDirectory(prefix.File("bin/")), prefix.File("share/kestrova/languages/"));
 }
 
 TEST(LanguageDirectoryTest, FallsBackToTheInstalledDirectory) {

@@ -17,7 +17,7 @@ namespace {
 
 const std::string kFolder = KESTROVA_SOURCE_LANGUAGE_DIR;
 
-// The text identifiers of section 10 that a language file translates: all 95 but
+// The text identifiers of section 10 that a language file translates: all 107 but
 // 11004 and 11005, the maker's web address and support e-mail address.
 std::vector<long> TextIdentifiers() {
     std::vector<long> ids;
@@ -36,13 +36,14 @@ std::vector<long> TextIdentifiers() {
     range(16001, 16004);
     range(17001, 17001);
     range(18001, 18004);
-    range(19001, 19009);
-    range(20001, 20009);
-    range(21001, 21002);
+    range(19001, 19012);
+    range(20001, 20011);
+    range(21001, 21004);
     range(22001, 22002);
-    range(24001, 24016);
+    range(24001, 24021);
     range(25001, 25002);
-    for (long id : {32778, 32779, 32784, 32820, 32844, 32845, 32846, 32855, 32870, 57664}) {
+    for (long id :
+         {32778, 32779, 32784, 32820, 32821, 32822, 32844, 32845, 32846, 32855, 32870, 57664}) {
         ids.push_back(id);
     }
     return ids;
@@ -86,7 +87,7 @@ TEST(ShippedLanguageFiles, EnglishHeader) {
 TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     const std::vector<long> ids = TextIdentifiers();
-    ASSERT_EQ(ids.size(), 95u);
+    ASSERT_EQ(ids.size(), 105u);
     for (long id : ids) {
         const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
         ASSERT_TRUE(text.has_value()) << id;

@@ -143,6 +143,25 @@ TEST_F(ConfigFileTest, SettingsAreReadInAnyOrderAndUnknownOnesIgnored) {
     EXPECT_EQ(config.GroupCount(), 0);
 }
 
+TEST_F(ConfigFileTest, DesktopNotificationsAreKeptAndWrittenOnlyWhenOn) {
+    ASSERT_TRUE(SaveConfig(config, path));
+    const std::string without = ReadTextFile(path);
+    EXPECT_EQ(without.find("DesktopNotifications"), std::string::npos);
+
+    config.DesktopNotifications = true;
+    ASSERT_TRUE(SaveConfig(config, path));
+    EXPECT_NE(ReadTextFile(path).find(" DesktopNotifications=\"true\"/>"), std::string::npos);
+    CConfig reloaded;
+    LoadConfig(reloaded, path);
+    EXPECT_TRUE(reloaded.DesktopNotifications);
+
+    // A file from before the setting existed announces with the popup.
+    CConfig older;
+    WriteTextFile(path, without);
+    LoadConfig(older, path);
+    EXPECT_FALSE(older.DesktopNotifications);
+}
+
 TEST_F(ConfigFileTest, DeletedGroupsAreLeftOutAndNumberedAnewOnTheNextLoad) {
     config.AddGroup("Old");
     const std::int32_t kept = config.AddGroup("Kept");

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,18 +16,20 @@
 
 #include "core/lang/language_file.h"
 #include "core/lang/load_text.h"
-#include "support/gui_test_main.h"
-#include "support/test_support.h"
 #include "gui/ui/feed_dialog.h"
 #include "gui/ui/group_dialog.h"
 #include "gui/ui/window_translation.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 
 namespace {
 
 const std::string kDirectory = "/data/";
-const QString kGoodUrl = "http://example.com/feed";
+// Nothing answers there, so the feed search on OK ends at once and offline.
+const QString kGoodUrl = "http://127.0.0.1:9/feed";
 
 const char* const kNoName = "Bitte geben Sie einen Anzeigenamen für diesen RSS Feed an.";
 const char* const kBadUrl = "Bitte geben Sie einen gültigen Link zu diesem RSS Feed an.";
@@ -174,6 +177,76 @@ class DialogsTest : public QObject {
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.Name(), std::string(" Welt 2 "));
         QCOMPARE(dialog.Url(), kGoodUrl.toStdString());
+    }
+
+    void aWebPageAddressOffersItsFeedsAndTheChosenOnesTitleAsName() {
+        test::HttpTestServer server;
+        server.Serve("/", 200,
+                     "<html><head><link rel=alternate type=application/rss+xml href=/a.xml>"
+                     "<link rel=alternate type=application/atom+xml href=/b.xml></head></html>",
+                     "text/html");
+        server.Serve("/a.xml", 200,
+                     "<rss version='2.0'><channel><title>Erster</title></channel></rss>");
+        server.Serve(
+            "/b.xml", 200,
+            "<feed xmlns='http://www.w3.org/2005/Atom'><title>Zweiter: Blog</title></feed>");
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* url = Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId);
+        QTest::mouseClick(url, Qt::LeftButton);
+        QTest::keyClick(url, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(url, QString::fromStdString(server.Url("/")));
+
+        // The choice: the second entry, by keyboard.
+        QStringList offered;
+        QTimer chooser;
+        connect(&chooser, &QTimer::timeout, [&offered] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!input || !input->isVisible() || !offered.isEmpty()) {
+                return;
+            }
+            // Keys go where the user's would: to the focus, once the choice has it.
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || !input->isAncestorOf(focus)) {
+                input->activateWindow();
+                return;
+            }
+            offered = input->comboBoxItems();
+            QTest::keyClick(focus, Qt::Key_Down);
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        chooser.start(20);
+        MessageCatcher catcher;
+        QTest::keyClick(url, Qt::Key_Return);
+
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(offered,
+                 (QStringList{QString("Erster (%1)").arg(server.Url("/a.xml").c_str()),
+                              QString("Zweiter: Blog (%1)").arg(server.Url("/b.xml").c_str())}));
+        QCOMPARE(dialog.Url(), server.Url("/b.xml"));
+        QCOMPARE(dialog.Name(), std::string("Zweiter_ Blog"));
+        QVERIFY(catcher.Texts.isEmpty());
+    }
+
+    void aFeedAddressWithoutNameIsNamedAfterTheFeed() {
+        test::HttpTestServer server;
+        server.Serve("/rss", 200,
+                     "<rss version='2.0'><channel><title>Tagesschau</title></channel></rss>");
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* url = Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId);
+        QTest::mouseClick(url, Qt::LeftButton);
+        QTest::keyClick(url, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(url, QString::fromStdString(server.Url("/rss")));
+        MessageCatcher catcher;
+        QTest::keyClick(url, Qt::Key_Return);
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.Url(), server.Url("/rss"));
+        QCOMPARE(dialog.Name(), std::string("Tagesschau"));
+        QVERIFY(catcher.Texts.isEmpty());
     }
 
     void cancelSkipsTheChecks() {

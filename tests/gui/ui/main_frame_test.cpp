@@ -2,7 +2,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -337,6 +339,47 @@ class MainFrameTest : public QObject {
         QCOMPARE(message, QString("Diese Gruppe wird gerade aktualisiert.Bitte warten Sie mit dem "
                                   "Umbenennen."));
         QCOMPARE(QString::fromStdString(core_->Store.Group(0).Name), QString("Nachrichten"));
+    }
+
+    void opmlExportFromTheFileMenuWritesTheFileNamedInTheDialog() {
+        const QString target = QString::fromStdString(data_->File("abos"));
+        // The save dialog: the name typed into the field that has the focus, Return saves.
+        bool answered = false;
+        QTimer dialogWatch;
+        connect(&dialogWatch, &QTimer::timeout, [&answered, target] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible() || answered) {
+                return;
+            }
+            QWidget* field = QApplication::focusWidget();
+            if (field == nullptr || !dialog->isAncestorOf(field)) {
+                dialog->activateWindow();
+                return;
+            }
+            answered = true;
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, target);
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        dialogWatch.start(50);
+
+        QTest::keyClick(frame_.get(), Qt::Key_D, Qt::AltModifier);  // the Datei menu
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* exportAction = frame_->Action(command::OpmlExport);
+        QVERIFY(menu->actions().contains(exportAction));
+        QCOMPARE(exportAction->text(), QString("OPML exportieren..."));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exportAction).center());
+
+        QTRY_VERIFY(answered);
+        // The dialog adds the extension other readers look for.
+        QTRY_VERIFY(FileExists(data_->File("abos.opml")));
+        const std::string written = test::ReadTextFile(data_->File("abos.opml"));
+        QVERIFY(written.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        QVERIFY(written.find("<outline text=\"Nachrichten\" title=\"Nachrichten\">") !=
+                std::string::npos);
+        QVERIFY(written.find("xmlUrl=\"" + server_->Url("/technik.xml") + "\"") !=
+                std::string::npos);
     }
 
     void hidingToTheTrayAndBackLeavesTheRootSelected() {

@@ -29,9 +29,6 @@
 #include "core/app/program_directory.h"
 #include "core/lang/load_text.h"
 #include "core/model/file_utils.h"
-#include "support/gui_test_main.h"
-#include "support/page_text.h"
-#include "support/test_support.h"
 #include "gui/ui/browser_bar.h"
 #include "gui/ui/color_button.h"
 #include "gui/ui/color_picker.h"
@@ -48,6 +45,9 @@
 #include "gui/ui/skin_header_ctrl.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
+#include "support/gui_test_main.h"
+#include "support/page_text.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 
@@ -178,12 +178,15 @@ class SettingsTest : public QObject {
         QTest::addColumn<int>("box");
         QTest::newRow("ShowPopUps") << CDlgGeneral::kPopUpsId;
         QTest::newRow("ShowMinimze") << CDlgGeneral::kMinimizedId;
+        QTest::newRow("DesktopNotifications") << CDlgGeneral::kDesktopNotificationsId;
     }
 
     void generalCheckBoxesChangeTheStoreAtOnce() {
         QFETCH(int, box);
         CConfig& store = core_->Store;
-        bool& setting = box == CDlgGeneral::kPopUpsId ? store.ShowPopUps : store.ShowMinimze;
+        bool& setting = box == CDlgGeneral::kPopUpsId      ? store.ShowPopUps
+                        : box == CDlgGeneral::kMinimizedId ? store.ShowMinimze
+                                                           : store.DesktopNotifications;
         frame_->SwitchRightPane(21);
         auto* checkBox = Control<CSkinCheckBox>(frame_->GeneralPage(), box);
         QVERIFY(checkBox);
@@ -194,6 +197,19 @@ class SettingsTest : public QObject {
         ClickCheckBox(checkBox);
         QCOMPARE(setting, before);
         QVERIFY(!FileExists(AutostartEntryPath()));
+    }
+
+    void theDesktopNotificationsBoxNeedsPopups() {
+        frame_->SwitchRightPane(21);
+        auto* popUps = Control<CSkinCheckBox>(frame_->GeneralPage(), CDlgGeneral::kPopUpsId);
+        auto* desktop =
+            Control<CSkinCheckBox>(frame_->GeneralPage(), CDlgGeneral::kDesktopNotificationsId);
+        QVERIFY(popUps && desktop);
+        QCOMPARE(desktop->isEnabled(), popUps->isChecked());
+        ClickCheckBox(popUps);
+        QCOMPARE(desktop->isEnabled(), popUps->isChecked());
+        ClickCheckBox(popUps);
+        QCOMPARE(desktop->isEnabled(), popUps->isChecked());
     }
 
     void autoStartBoxWritesAndRemovesTheEntry() {
@@ -207,7 +223,11 @@ class SettingsTest : public QObject {
         QVERIFY(box->isChecked());
         QVERIFY(core_->Store.AutoStart);
         const std::string entry = test::ReadTextFile(AutostartEntryPath());
-        const std::string exec = "\nExec=" + QuoteExecArgument(ExecutablePath()).value() + "\n";
+        // The program starts again with the data directory in use, which is not the default.
+        QVERIFY(!core_->ChosenDataDirectory.empty());
+        const std::string exec = "\nExec=" + QuoteExecArgument(ExecutablePath()).value() +
+                                 " --data-dir " +
+                                 QuoteExecArgument(core_->ChosenDataDirectory).value() + "\n";
         QVERIFY2(entry.find(exec) != std::string::npos, entry.c_str());
         QVERIFY(exec.find("Exec=\"/") != std::string::npos);
 

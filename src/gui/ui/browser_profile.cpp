@@ -1,0 +1,64 @@
+#include "gui/ui/browser_profile.h"
+
+#include <QCoreApplication>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+#include "core/app/browser_data.h"
+#include "gui/ui/qt_text.h"
+
+namespace kestrova {
+namespace {
+
+struct ProfileState {
+    QWebEngineProfile* Profile = nullptr;
+    std::string ProgramDirectory;
+};
+
+ProfileState& State() {
+    static ProfileState state;
+    return state;
+}
+
+}  // namespace
+
+QWebEngineProfile* BrowserProfile() {
+    ProfileState& state = State();
+    if (state.Profile == nullptr) {
+        // Off the record: nothing of it reaches the disk.
+        state.Profile = new QWebEngineProfile(QCoreApplication::instance());
+    }
+    return state.Profile;
+}
+
+void UseBrowserDataDirectory(const std::string& programDirectory) {
+    ProfileState& state = State();
+    if (state.Profile != nullptr && state.ProgramDirectory == programDirectory) {
+        return;
+    }
+    RemoveBrowserDataIfRequested(programDirectory);
+    // A profile of a name keeps its files; panes still open on an earlier profile keep it
+    // alive (it belongs to the application object) until the program ends.
+    auto* profile = new QWebEngineProfile(QStringLiteral("Kestrova"), QCoreApplication::instance());
+    profile->setPersistentStoragePath(ToQString(BrowserStorageDirectory(programDirectory)));
+    profile->setCachePath(ToQString(BrowserCacheDirectory(programDirectory)));
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    // Cookies that sites mark as lasting are kept; session cookies end with the program, as
+    // in any browser.
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    state.Profile = profile;
+    state.ProgramDirectory = programDirectory;
+}
+
+void ClearBrowserData() {
+    QWebEngineProfile* profile = BrowserProfile();
+    profile->cookieStore()->deleteAllCookies();
+    profile->clearHttpCache();
+    profile->clearAllVisitedLinks();
+    const std::string& directory = State().ProgramDirectory;
+    if (!profile->isOffTheRecord() && !directory.empty()) {
+        RequestBrowserDataRemoval(directory);
+    }
+}
+
+}  // namespace kestrova

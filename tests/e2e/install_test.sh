@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End-to-end: what `cmake --install` and the Debian package put in place is complete, passes
+# the desktop's own validators, and starts from its menu entry with its installed language
+# files. Run inside xvfb-run as: install_test.sh BUILD_DIR CPACK
+build="$1"
+cpack="$2"
+source "$(dirname "$0")/e2e_common.sh" "$build/kestrova"
+
+openbox >/dev/null 2>&1 &
+sleep 0.5
+
+# check_tree ROOT NAME: ROOT holds bin/ and share/ as installed.
+check_tree() {
+    local root=$1 name=$2
+    test -x "$root/bin/kestrova" || fail "$name: no kestrova"
+    test -x "$root/bin/kestrova-cli" || fail "$name: no kestrova-cli"
+    test -f "$root/share/kestrova/languages/en-en.lng" || fail "$name: no language files"
+    desktop-file-validate "$root/share/applications/kestrova.desktop" ||
+        fail "$name: the menu entry is refused"
+    appstreamcli validate --no-net "$root/share/metainfo/de.torvanel.kestrova.metainfo.xml" \
+        >"$work/appstream.out" 2>&1 || { cat "$work/appstream.out" >&2; fail "$name: metainfo refused"; }
+    for size in 16 22 24 32 48 64 128 256; do
+        local icon="$root/share/icons/hicolor/${size}x${size}/apps/kestrova.png"
+        [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
+            fail "$name: no ${size}x${size} icon"
+    done
+    grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/kestrova.svg" ||
+        fail "$name: no scalable icon"
+    grep -q '^\.TH KESTROVA-CLI 1' "$root/share/man/man1/kestrova-cli.1" ||
+        fail "$name: no manual page"
+
+    # The installed programs find the installed language files: the C locale is English.
+    local listed
+    listed=$(LC_ALL=C LANG=C "$root/bin/kestrova-cli" --data-dir "$work/$name-cli" list)
+    [ "$listed" = "My Feeds" ] || fail "$name: kestrova-cli listed '$listed'"
+
+    # Started as the menu starts it: the Exec line, found on the PATH.
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$root/share/applications/kestrova.desktop")
+    [ "$exec" = kestrova ] || fail "$name: unexpected Exec line '$exec'"
+    PATH="$root/bin:$PATH" LC_ALL=C LANG=C $exec --data-dir "$work/$name-gui" >/dev/null 2>&1 &
+    pid=$!
+    wait_for 30 window_shown || fail "$name: the window did not appear"
+    import -window root "$work/$name.png" 2>/dev/null || true
+    wmctrl -c Kestrova  # no tray here: closing ends the program and saves
+    wait_for 15 program_ended || fail "$name: closing did not end the program"
+    grep -q '<Name>My Feeds</Name>' "$work/$name-gui/Kestrova.config" ||
+        fail "$name: the installed program did not use its English language file"
+    echo "$name: ok"
+}
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.out" 2>&1 ||
+    { cat "$work/install.out" >&2; fail "cmake --install failed"; }
+check_tree "$work/prefix" prefix
+
+(cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") \
+    >"$work/cpack.out" 2>&1 || { cat "$work/cpack.out" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/package/kestrova_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libqt6webenginewidgets6 libxml2 libcurl4 qt6-qpa-plugins libc6; do
+    [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
+done
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q ' \./usr/bin/kestrova$' "$work/contents" || fail "the package has no /usr/bin/kestrova"
+dpkg -x "$deb" "$work/root"
+check_tree "$work/root/usr" package
+
+echo "2 passed, 0 failed"
