@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <memory>
 
+class QLocalServer;
+
 #include "core/app/app_core.h"
 
 namespace kestrova {
@@ -26,9 +28,13 @@ class CKestrovaApp : public QApplication {
 
   private:
     void WatchTerminationSignals();
+    // Later starts of the program connect to this instance to have its window shown.
+    void ListenForLaterStarts();
+    void AskRunningInstanceToShow();
 
     CAppCore core_;
     std::unique_ptr<CMainFrame> frame_;
+    QLocalServer* instanceServer_ = nullptr;
 };
 
 }  // namespace kestrova

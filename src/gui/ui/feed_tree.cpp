@@ -12,6 +12,7 @@
 #include "core/fetch/article_merge.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
+#include "core/lang/text_format.h"
 #include "core/model/text_utils.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/feed_dialog.h"
@@ -83,6 +84,8 @@ QString CDlgLeftTree::FeedText(const std::string& desc, std::uint32_t unread) co
 }
 
 void CDlgLeftTree::RebuildTree() {
+    // The items are about to go: what the user opened or closed must not go with them.
+    StoreExpandState();
     std::int32_t selectedGroup;
     std::int32_t selectedFeed;
     GetSelectedFeed(selectedGroup, selectedFeed);
@@ -230,6 +233,7 @@ void CDlgLeftTree::NewFeed() {
     feedItem->setData(0, kGroupRole, group);
     feedItem->setData(0, kFeedIdRole, *id);
     groupItem->setExpanded(true);
+    SaveSubscriptions();
     tree_->setCurrentItem(feedItem);
     UpdateSelectedFeed();
     emit SelectionChanged();
@@ -244,6 +248,7 @@ void CDlgLeftTree::NewGroup() {
     auto* groupItem = new QTreeWidgetItem(rootItem_, QStringList(ToQString(dialog.Name())));
     groupItem->setData(0, kKindRole, GroupKind);
     groupItem->setData(0, kGroupRole, group);
+    SaveSubscriptions();
     emit SelectionChanged();  // "new feed" needs a group
 }
 
@@ -273,6 +278,7 @@ void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
         return;
     }
     RenameGroup(group, dialog.Name());
+    SaveSubscriptions();
     item->setText(0, ToQString(dialog.Name()));
     emit TitleChanged(item->text(0));
 }
@@ -295,6 +301,7 @@ void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int3
     }
     RenameFeed(group, feed, dialog.Name());
     core_.Store.SetFeedLink(group, static_cast<std::size_t>(feed), dialog.Url());
+    SaveSubscriptions();
     // The label is computed afresh: replacing the old name inside the old label would also
     // change a count that happens to contain it.
     const Subscription& renamed = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
@@ -323,26 +330,37 @@ void CDlgLeftTree::SaveArticlesOf(const QTreeWidgetItem* item) {
 void CDlgLeftTree::DeleteSelection() {
     QTreeWidgetItem* item = tree_->currentItem();
     const int kind = KindOf(item);
+    std::int32_t g;
+    std::int32_t f;
+    GetSelectedFeed(g, f);
     if (kind == GroupKind) {
-        if (!AskYesNo(this, Text(19009, "Wollen Sie diese Gruppe wirklich löschen ?"))) {
+        // The question names what goes; a group with feeds takes all their articles with it,
+        // so a hasty Return keeps it.
+        const CRSSConfig& group = core_.Store.Group(g);
+        const auto feeds = static_cast<long long>(group.FeedCount());
+        const QString question =
+            feeds == 0 ? ToQString(FormatLoadedText(
+                             19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?", {group.Name}))
+                       : ToQString(FormatLoadedText(
+                             19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?",
+                             {group.Name, feeds}));
+        if (!AskYesNo(this, question, feeds > 0)) {
             return;
         }
         BusyCursor busy;
-        const std::int32_t g = item->data(0, kGroupRole).toInt();
         core_.Store.DeleteGroup(g, core_.ProgramDirectory);
         RemoveSelectedItem(item);
-    } else if (kind == FeedKind) {
-        if (!AskYesNo(this, Text(19008, "Wollen Sie diesen Feed wirklich löschen ?"))) {
+        SaveSubscriptions();
+    } else if (kind == FeedKind && g >= 0 && f >= 0) {
+        const std::string name = core_.Store.Group(g).Feed(static_cast<std::size_t>(f)).Desc;
+        if (!AskYesNo(this, ToQString(FormatLoadedText(
+                                19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})))) {
             return;
         }
         BusyCursor busy;
-        std::int32_t g;
-        std::int32_t f;
-        GetSelectedFeed(g, f);
-        if (g >= 0 && f >= 0) {
-            core_.Store.RemoveFeed(g, static_cast<std::size_t>(f), core_.ProgramDirectory);
-        }
+        core_.Store.RemoveFeed(g, static_cast<std::size_t>(f), core_.ProgramDirectory);
         RemoveSelectedItem(item);
+        SaveSubscriptions();
     }
 }
 
@@ -456,6 +474,11 @@ void CDlgLeftTree::RefreshFeedText(std::int32_t group, std::uint32_t feedId) {
     if (item && feed && !feed->GroupDeleted) {
         item->setText(0, FeedText(feed->Feed.Desc, feed->Feed.Unread));
     }
+}
+
+void CDlgLeftTree::SaveSubscriptions() {
+    StoreExpandState();
+    core_.SaveConfiguration();
 }
 
 void CDlgLeftTree::StoreExpandState() {

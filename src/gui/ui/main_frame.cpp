@@ -107,10 +107,20 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     BuildTray();
     BuildNotifier();
     statusBar()->setObjectName("StatusBar");
+    // A part of its own: a prompt shown while the pointer rests on a menu item or a button
+    // covers it for that time only, instead of wiping it.
+    statusText_ = new QLabel(statusBar());
+    statusText_->setObjectName("StatusText");
+    statusBar()->addWidget(statusText_, 1);
     UpdateToolbarTexts();
     UpdateCommandStates();
     core_.Runner.SetObserver(observer_.get());
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
+    // The session manager asks for the data first and then quits the application, which
+    // closes the window: that close must end the program, not hide it into the tray.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        SaveState();
+        exiting_ = true;
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -214,7 +224,8 @@ void CMainFrame::BuildMenus() {
     });
     connect(Action(command::ToggleScheduler), &QAction::triggered, this,
             [this] { core_.SetScheduler(!core_.SchedulerRunning()); });
-    connect(Action(command::ToggleStatusBar), &QAction::toggled, statusBar(), &QWidget::setVisible);
+    connect(Action(command::ToggleStatusBar), &QAction::triggered, statusBar(),
+            &QWidget::setVisible);
     for (const int browserCommand :
          {command::BrowserBack, command::BrowserForward, command::BrowserStop,
           command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
@@ -247,10 +258,13 @@ void CMainFrame::BuildPanes() {
     navigationPane_->resize(277, 200);
     addDockWidget(Qt::LeftDockWidgetArea, navigationPane_);
     connect(navigationSheet_, &QTabWidget::currentChanged, this, &CMainFrame::OnTabChanged);
-    connect(Action(command::ToggleNavigation), &QAction::toggled, navigationPane_,
+    // Only the user's choice in the menu shows or hides the pane. The check mark follows the
+    // pane, but not while the window itself is minimised or hidden: the pane disappears with
+    // it then without having been closed.
+    connect(Action(command::ToggleNavigation), &QAction::triggered, navigationPane_,
             &QWidget::setVisible);
     connect(navigationPane_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!isHidden()) {
+        if (isVisible() && !isMinimized() && !InTray()) {
             Action(command::ToggleNavigation)->setChecked(visible);
         }
     });
@@ -264,8 +278,7 @@ void CMainFrame::BuildPanes() {
 
     connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
     connect(feedTree_, &CDlgLeftTree::ArticlesShown, this, &CMainFrame::OnArticlesShown);
-    connect(feedTree_, &CDlgLeftTree::StatusText, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(feedTree_, &CDlgLeftTree::StatusText, this, &CMainFrame::SetStatusText);
     connect(feedTree_, &CDlgLeftTree::TitleChanged, this,
             [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
     connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
@@ -370,7 +383,7 @@ void CMainFrame::BuildToolBar() {
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
     toolBar_->addSeparator();
     toolBar_->addAction(Action(command::About));
-    connect(Action(command::ToggleToolBar), &QAction::toggled, toolBar_, &QWidget::setVisible);
+    connect(Action(command::ToggleToolBar), &QAction::triggered, toolBar_, &QWidget::setVisible);
 }
 
 void CMainFrame::BuildTray() {
@@ -482,8 +495,12 @@ void CMainFrame::ShowAboutBox() {
 
 void CMainFrame::SetStatusText(const QString& text) {
     if (windowShown_ && !InTray()) {
-        statusBar()->showMessage(text);
+        statusText_->setText(text);
     }
+}
+
+QString CMainFrame::StatusText() const {
+    return statusText_->text();
 }
 
 void CMainFrame::UpdateAllFeeds() {
@@ -552,7 +569,11 @@ void CMainFrame::HideToTray() {
 
 void CMainFrame::ShowFromTray() {
     feedTree_->RebuildTree();
-    show();
+    if (windowShown_) {
+        show();
+    } else {
+        ShowAtStart(false);  // started hidden: the first showing takes the saved placement
+    }
     raise();
     activateWindow();
     windowShown_ = true;
@@ -560,6 +581,34 @@ void CMainFrame::ShowFromTray() {
     if (tray_) {
         tray_->ShowProgramIcon();
     }
+}
+
+void CMainFrame::ShowAtStart(bool firstStart) {
+    windowShown_ = true;
+    if (firstStart || !RestorePlacement()) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::BringToFront() {
+    if (InTray() || !windowShown_) {
+        ShowFromTray();
+        return;
+    }
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::EndSession() {
+    SaveState();
+    exiting_ = true;
+    qApp->quit();
 }
 
 void CMainFrame::Exit() {
@@ -615,6 +664,7 @@ void CMainFrame::ImportOpmlFile() {
     const std::int32_t group = core_.Store.GroupCount() - 1;
     core_.Store.Group(group).Expanded = true;  // the new group is shown open
     feedTree_->RebuildTree();
+    feedTree_->SaveSubscriptions();
     core_.Runner.TryStart(UpdateRequest::GroupRun(group));
     UpdateCommandStates();
 }

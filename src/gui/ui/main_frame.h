@@ -47,12 +47,22 @@ class CMainFrame : public QMainWindow {
     // Shows client pane 20 (articles), 21 (general), 22 (scheduler) or 23 (design).
     void SwitchRightPane(int pane);
     int CurrentPaneId() const { return currentPaneId_; }
-    // Shows a text in the status bar, but only while the window is visible.
+    // Shows a text in the status bar's own part, but only while the window is visible. The
+    // prompts of menu items and buttons cover it only while the pointer is over them.
     void SetStatusText(const QString& text);
+    QString StatusText() const;
     void UpdateAllFeeds();
     void HideToTray();
     void ShowFromTray();
+    // The first showing at start-up: the saved placement, or maximised when there is none
+    // or the user starts for the first time.
+    void ShowAtStart(bool firstStart);
+    // Another start of the program asked for the window: shown from the tray or brought up.
+    void BringToFront();
     void Exit();
+    // The session ends (log-out, SIGTERM, SIGHUP): save, then end the process even though
+    // the close box would only hide into the tray.
+    void EndSession();
     // Enabled states and texts of every command, as the selection and the tab allow.
     void UpdateCommandStates();
     void UpdateToolbarTexts();
@@ -116,6 +126,7 @@ class CMainFrame : public QMainWindow {
     void OnArticlesShown();
     void ImportOpmlFile();
     void ShowTreeMenu(int itemKind, const QPoint& globalPosition);
+    void ShowWindow();
 
     CAppCore& core_;
     std::unique_ptr<GuiUpdateObserver> observer_;
@@ -134,6 +145,7 @@ class CMainFrame : public QMainWindow {
     QThread* updateCheck_ = nullptr;
     CSystemTray* tray_ = nullptr;
     CTaskbarNotifier* notifier_ = nullptr;
+    QLabel* statusText_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;
