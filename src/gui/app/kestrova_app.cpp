@@ -82,6 +82,16 @@ bool CKestrovaApp::Start() {
     return true;
 }
 
+bool CKestrovaApp::event(QEvent* event) {
+    // The session manager ends a log-out with a quit request after the frame has saved;
+    // nothing may hold the process back then.
+    if (event->type() == QEvent::Quit && frame_ && frame_->Exiting()) {
+        exit(0);
+        return true;
+    }
+    return QApplication::event(event);
+}
+
 void CKestrovaApp::WatchTerminationSignals() {
     // A session that ends the program with SIGTERM gets the same saving as a log-off.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0) {

@@ -26,6 +26,9 @@ class CKestrovaApp : public QApplication {
     CAppCore& Core() { return core_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void WatchTerminationSignals();
     // Later starts of the program connect to this instance to have its window shown.

@@ -608,7 +608,10 @@ void CMainFrame::BringToFront() {
 void CMainFrame::EndSession() {
     SaveState();
     exiting_ = true;
-    qApp->quit();
+    close();
+    // quit() would first ask every top-level window to close, and one that refuses keeps
+    // the process alive; the session is ending whatever a window thinks.
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::Exit() {
@@ -618,7 +621,7 @@ void CMainFrame::Exit() {
     RemoveFileIfExists(core_.Downloader.TempPath());
     exiting_ = true;
     close();
-    qApp->quit();
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -63,6 +63,8 @@ class CMainFrame : public QMainWindow {
     // The session ends (log-out, SIGTERM, SIGHUP): save, then end the process even though
     // the close box would only hide into the tray.
     void EndSession();
+    // The program is ending: closing the window ends it instead of hiding into the tray.
+    bool Exiting() const { return exiting_; }
     // Enabled states and texts of every command, as the selection and the tab allow.
     void UpdateCommandStates();
     void UpdateToolbarTexts();

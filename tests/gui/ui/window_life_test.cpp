@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -108,10 +109,23 @@ void TypeIntoNextDialog(const QStringList& texts) {
 
 }  // namespace
 
+// A helper that failed has reported it; the test stops there.
+#define STEP(call)                         \
+    do {                                   \
+        call;                              \
+        if (QTest::currentTestFailed()) {  \
+            return;                        \
+        }                                  \
+    } while (false)
+#define START(...) STEP(Start(__VA_ARGS__))
+
 class WindowLifeTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The desktop's own file dialog, where there is one, is no Qt widget a test can type into.
+    void initTestCase() { QApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
     void init() {
         data_ = std::make_unique<test::TempDir>();
         test::WriteTextFile(data_->File("Kestrova.config"), kConfig);
@@ -125,11 +139,11 @@ class WindowLifeTest : public QObject {
     }
 
     void minimisingAndRestoringFromTheTrayKeepsTheNavigationPane() {
-        Start(true);
+        START(true);
         frame_->showMinimized();  // what the window manager's button asks for
         QTRY_VERIFY(frame_->InTray());
         QTRY_VERIFY(!frame_->isVisible());
-        DoubleClickTrayIcon();
+        STEP(DoubleClickTrayIcon());
         QTRY_VERIFY(frame_->isVisible());
         QTRY_VERIFY(frame_->NavigationPane()->isVisible());
         QVERIFY(frame_->Action(command::ToggleNavigation)->isChecked());
@@ -137,7 +151,7 @@ class WindowLifeTest : public QObject {
     }
 
     void theTrayIconTogglesOnDoubleClickOnly() {
-        Start(true);
+        START(true);
         QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
         QVERIFY(TrayIconWidget());
         QTest::mouseClick(TrayIconWidget(), Qt::LeftButton);
@@ -145,13 +159,13 @@ class WindowLifeTest : public QObject {
         QVERIFY(frame_->isVisible());
         QVERIFY(!frame_->InTray());
 
-        DoubleClickTrayIcon();
+        STEP(DoubleClickTrayIcon());
         QTRY_VERIFY(!frame_->isVisible());
         QVERIFY(frame_->InTray());
         QTest::mouseClick(TrayIconWidget(), Qt::LeftButton);
         QTest::qWait(300);
         QVERIFY(!frame_->isVisible());
-        DoubleClickTrayIcon();
+        STEP(DoubleClickTrayIcon());
         QTRY_VERIFY(frame_->isVisible());
         QVERIFY(!frame_->InTray());
 
@@ -162,7 +176,7 @@ class WindowLifeTest : public QObject {
     }
 
     void startedHiddenTheFirstShowingRestoresTheSavedPlacement() {
-        Start(true);
+        START(true);
         frame_->showNormal();
         frame_->resize(900, 600);
         QTRY_COMPARE(frame_->size(), QSize(900, 600));
@@ -171,9 +185,9 @@ class WindowLifeTest : public QObject {
         frame_.reset();
         core_.reset();
 
-        Start(false);  // "start minimised": only the tray icon
+        START(false);  // "start minimised": only the tray icon
         QVERIFY(!frame_->isVisible());
-        DoubleClickTrayIcon();
+        STEP(DoubleClickTrayIcon());
         QTRY_VERIFY(frame_->isVisible());
         QTRY_COMPARE(frame_->size(), QSize(900, 600));
     }
@@ -188,23 +202,23 @@ class WindowLifeTest : public QObject {
         }
         SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, many);
         SaveArticles(data_->File("NachrichtenWelt.config"), ArticleFileMode::Update, many);
-        Start(true);
-        ExpandWithKeys("Nachrichten");
-        ClickItem("Technik");
+        START(true);
+        STEP(ExpandWithKeys("Nachrichten"));
+        STEP(ClickItem("Technik"));
         CViewRight1* list = frame_->ArticleList();
         QTRY_COMPARE(list->model()->rowCount(), 200);
         list->setFocus();
         QTest::keyClick(list, Qt::Key_End);
         QTRY_VERIFY(list->verticalScrollBar()->value() > 0);
-        ClickItem("Welt");
+        STEP(ClickItem("Welt"));
         QTRY_COMPARE(list->model()->rowCount(), 200);
         QCOMPARE(list->verticalScrollBar()->value(), 0);
     }
 
     void aFailedFeedsStatusTextSurvivesThePointerPassingOverButtonsAndMenus() {
-        Start(true, /*english=*/true);
-        ExpandWithKeys("Nachrichten");
-        ClickItem("Welt");
+        START(true, /*english=*/true);
+        STEP(ExpandWithKeys("Nachrichten"));
+        STEP(ClickItem("Welt"));
         QToolBar* toolBar = frame_->findChild<QToolBar*>("ToolBar");
         QTest::mouseClick(toolBar->widgetForAction(frame_->Action(command::Update)),
                           Qt::LeftButton);
@@ -230,14 +244,25 @@ class WindowLifeTest : public QObject {
     }
 
     void importingOpmlKeepsTheGroupsTheUserOpenedAndSavesAtOnce() {
-        Start(true);
-        ExpandWithKeys("Nachrichten");
+        START(true);
+        STEP(ExpandWithKeys("Nachrichten"));
         std::remove(data_->File("Kestrova.config").c_str());
+        test::WriteTextFile(data_->File("three_feeds.opml"),
+                            test::ReadTextFile(test::DataFile("opml/three_feeds.opml")));
         OnNextModal([](QWidget* dialog) {
             QVERIFY(qobject_cast<QFileDialog*>(dialog));
-            QTest::keyClicks(QApplication::focusWidget(),
-                             QString::fromStdString(test::DataFile("opml/three_feeds.opml")));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(field);
+            QTest::keyClicks(field, "three_feeds.opml");  // the dialog opens in the data folder
+            QTest::qWait(200);
+            // A proposal of the completer takes a Return for itself: Escape closes it first.
+            QPointer<QWidget> open = dialog;
+            for (int i = 0; i < 5 && open && open->isVisible(); ++i) {
+                QWidget* popup = QApplication::activePopupWidget();
+                QTest::keyClick(popup ? popup : field, popup ? Qt::Key_Escape : Qt::Key_Return);
+                QTest::qWait(200);
+            }
         });
         frame_->Action(command::OpmlImport)->trigger();
         QTreeWidget* tree = frame_->FeedTree()->Tree();
@@ -275,9 +300,9 @@ class WindowLifeTest : public QObject {
         QFETCH(QStringList, typed);
         QFETCH(QString, saved);
         QFETCH(QString, gone);
-        Start(true);
-        ExpandWithKeys("Nachrichten");
-        ClickItem(select);
+        START(true);
+        STEP(ExpandWithKeys("Nachrichten"));
+        STEP(ClickItem(select));
         std::remove(data_->File("Kestrova.config").c_str());
         TypeIntoNextDialog(typed);
         frame_->Action(command)->trigger();
@@ -288,8 +313,8 @@ class WindowLifeTest : public QObject {
     }
 
     void deletingAskWithTheNameAndNoIsTheDefaultForAGroupWithFeeds() {
-        Start(true);
-        ClickItem("Nachrichten");
+        START(true);
+        STEP(ClickItem("Nachrichten"));
         QString question;
         OnNextModal([&question](QWidget* box) {
             question = qobject_cast<QMessageBox*>(box)->text();
@@ -301,8 +326,8 @@ class WindowLifeTest : public QObject {
         QVERIFY(ItemWithText(frame_->FeedTree()->Tree(), "Nachrichten"));
         QCOMPARE(core_->Store.FeedCount.load(), 2);
 
-        ExpandWithKeys("Nachrichten");
-        ClickItem("Welt");
+        STEP(ExpandWithKeys("Nachrichten"));
+        STEP(ClickItem("Welt"));
         std::remove(data_->File("Kestrova.config").c_str());
         OnNextModal([&question](QWidget* box) {
             question = qobject_cast<QMessageBox*>(box)->text();
@@ -315,7 +340,7 @@ class WindowLifeTest : public QObject {
         QVERIFY(file.find("Desc=\"Welt\"") == std::string::npos);
         QVERIFY(file.find("Desc=\"Technik\"") != std::string::npos);
 
-        ClickItem("Leer");
+        STEP(ClickItem("Leer"));
         OnNextModal([&question](QWidget* box) {
             question = qobject_cast<QMessageBox*>(box)->text();
             QTest::keyClick(box, Qt::Key_Return);  // an empty group: Yes is the default
@@ -340,6 +365,7 @@ class WindowLifeTest : public QObject {
             options.LanguageFolder = data_->Path();  // no language files: the German texts
         }
         QCOMPARE(core_->Start(options), StartupResult::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(CSystemTray::Available(), 20000);  // the tray may be starting
         frame_ = std::make_unique<CMainFrame>(*core_);
         if (shown) {
             frame_->ShowAtStart(false);
@@ -371,7 +397,7 @@ class WindowLifeTest : public QObject {
 
     // Selects a group and opens it with the Right key.
     void ExpandWithKeys(const QString& group) {
-        ClickItem(group);
+        STEP(ClickItem(group));
         QTest::keyClick(frame_->FeedTree()->Tree(), Qt::Key_Right);
         QTRY_VERIFY(ItemWithText(frame_->FeedTree()->Tree(), group)->isExpanded());
     }
