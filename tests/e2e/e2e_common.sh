@@ -4,7 +4,7 @@ set -euo pipefail
 
 program="$1"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$HOME" "$work/data"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -67,3 +67,11 @@ start_feed_server() {
 
 # A screenshot of the whole screen, kept beside the test's output for a look.
 screenshot() { import -window root "$1" 2>/dev/null || true; }
+
+# The interface language the user chose, as the settings page stores it (de-de: German).
+use_language() {
+    local settings="$XDG_CONFIG_HOME/Torvanel Software Solutions"
+    mkdir -p "$settings"
+    printf '[General]\nLanguage=%s\n' "$(cd "$(dirname "$program")" && pwd)/languages/$1.lng" \
+        >"$settings/Kestrova.conf"
+}

@@ -89,21 +89,22 @@ void OnNextModal(std::function<void(QWidget*)> answer) {
     timer->start();
 }
 
-// Types into the focused field of the next dialog, one text per field (Tab between them),
-// and confirms with Return.
+// Clicks into the text fields of the next dialog in turn, replaces their text with the given
+// ones and confirms with Return.
 void TypeIntoNextDialog(const QStringList& texts) {
     OnNextModal([texts](QWidget* dialog) {
-        for (int i = 0; i < texts.size(); ++i) {
-            if (i > 0) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            }
-            QLineEdit* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            QVERIFY(field);
-            field->selectAll();
-            QTest::keyClicks(field, texts[i]);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const QList<QLineEdit*> fields = dialog->findChildren<QLineEdit*>();
+        if (fields.size() < texts.size()) {
+            dialog->close();  // the test fails, but does not hang on the dialog
+            QFAIL("the dialog has too few text fields");
         }
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
-                        Qt::Key_Return);
+        for (int i = 0; i < texts.size(); ++i) {
+            QTest::mouseClick(fields[i], Qt::LeftButton);
+            QTest::keyClick(fields[i], Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(fields[i], texts[i]);
+        }
+        QTest::keyClick(fields[texts.size() - 1], Qt::Key_Return);
     });
 }
 
