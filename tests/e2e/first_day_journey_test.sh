@@ -23,10 +23,11 @@ dialog_active() { [ "$(xdotool getactivewindow 2>/dev/null)" != "$(main_window)"
 dialog_gone() { ! dialog_active; }
 articles="$work/data/Meine FeedsLokal.config"
 
-# Rows of the article list and the tree's root on a maximised 1280x800 window.
-row_y() { echo $((107 + ($1 - 1) * 20)); }
+# Places in the window: rows of the article list, the tree's root.
+click_at() { xdotool mousemove --window "$(main_window)" "$1" "$2" click 1; }
+row_y() { echo $((88 + ($1 - 1) * 20)); }
 tree_works() {  # the navigation pane is there: a click on its root and Down select a group
-    xdotool mousemove 60 135 click 1
+    click_at 60 115
     sleep 0.3
     xdotool key Down
     wait_for 5 title_is "Kestrova - Meine Feeds"
@@ -60,25 +61,30 @@ keys alt+d Down Down Down Down Return
 wait_for 10 requests_are 2 || fail "updating did not fetch the feed"
 sleep 1
 
-# Read the first two articles, mark the second unread again, delete the third.
-xdotool mousemove 600 "$(row_y 1)" click 1
-sleep 1
-xdotool mousemove 600 "$(row_y 2)" click 1
-sleep 1
-xdotool key Menu Down Down Return  # the list's menu: "Löschen", "Als ungelesen markieren"
-sleep 0.5
-xdotool mousemove 600 "$(row_y 3)" click 1
-sleep 0.5
+# Read the three articles by clicking them, delete the third, mark the second unread again.
+for row in 1 2 3; do
+    click_at 600 "$(row_y $row)"
+    sleep 0.7
+done
 xdotool key Delete
+sleep 0.5
+click_at 600 "$(row_y 2)"
+sleep 0.5
+# The list's menu opens at the pointer: "Löschen", "Als ungelesen markieren", ...
+xdotool click 3
+sleep 0.5
+xdotool mousemove_relative 60 31 click 1
 sleep 0.5
 screenshot "$PWD/first_day_journey_reading.png"
 
 # Minimised by the window manager, back by a double-click on the tray icon: the tree is there.
+maximised=$(window_size)
 xdotool windowminimize "$(main_window)"
 wait_for 10 window_hidden || fail "minimising did not hide the window into the tray"
 double_click_tray_icon
 wait_for 10 window_shown || fail "double-clicking the tray icon did not show the window"
 sleep 1
+[ "$(window_size)" = "$maximised" ] || fail "the window came back at $(window_size), not maximised"
 screenshot "$PWD/first_day_journey_restored.png"
 tree_works || fail "the navigation pane is gone after minimising: $(window_title)"
 
@@ -90,8 +96,10 @@ config=$(cat "$work/data/Kestrova.config")
 [[ $config == *'Desc="Lokal"'* ]] || fail "the new feed was not kept"
 [[ $config == *"<Name>Meine Feeds</Name><Expanded>true</Expanded>"* ]] ||
     fail "the opened group was not kept open"
-read_marks=$(grep -o 'Title="Meldung [0-9]"[^>]*' "$articles" | sed 's/.*Meldung \([0-9]\).*Readed="\([a-z]*\)".*/\1=\2/' | tr '\n' ' ')
-[ "$read_marks" = "1=true 2=false " ] || fail "read marks or deletion not kept: $read_marks"
+# Per article: read, shown (a deleted one stays in the file only to keep it from coming back).
+marks=$(grep -o 'Title="Meldung [0-9]"[^>]*' "$articles" |
+    sed 's/.*Meldung \([0-9]\).*Readed="\([a-z]*\)" Active="\([a-z]*\)".*/\1:\2:\3/' | tr '\n' ' ')
+[ "$marks" = "1:true:true 2:false:true 3:true:false " ] || fail "read marks or deletion lost: $marks"
 
 # Started again: the layout with its navigation pane, the tree with its groups.
 "$program" --data-dir "$work/data" >/dev/null 2>&1 &

@@ -563,13 +563,17 @@ void CMainFrame::HideToTray() {
         return;
     }
     SaveState();
+    // The window manager forgets a hidden window's maximised state; it is given back on show.
+    maximisedWhenHidden_ = isMaximized();
     hide();
     inTray_ = true;
 }
 
 void CMainFrame::ShowFromTray() {
     feedTree_->RebuildTree();
-    if (windowShown_) {
+    if (windowShown_ && maximisedWhenHidden_) {
+        showMaximized();
+    } else if (windowShown_) {
         show();
     } else {
         ShowAtStart(false);  // started hidden: the first showing takes the saved placement
@@ -643,9 +647,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_) {
+        // The window comes back from the tray as it was before: maximised or not.
+        const Qt::WindowStates before =
+            static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowMinimized;
         // After the state change has been handled; hiding inside it confuses some window managers.
-        QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
+        QTimer::singleShot(0, this, [this, before] {
+            setWindowState(before);
             HideToTray();
         });
     } else if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {

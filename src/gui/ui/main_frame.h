@@ -152,6 +152,7 @@ class CMainFrame : public QMainWindow {
     bool windowShown_ = false;
     bool feedTabActive_ = true;
     bool exiting_ = false;
+    bool maximisedWhenHidden_ = false;
     int currentPaneId_ = 20;
 };
 
