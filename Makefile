@@ -16,8 +16,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# On a machine without a display: on a virtual X server, with build/screenshot.png to look at.
 run: build
-	$(BUILD)/kestrova
+	scripts/run-kestrova $(BUILD)/kestrova $(BUILD)/screenshot.png
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
