@@ -10,9 +10,9 @@
 
 #include "core/app/app_core.h"
 #include "core/fetch/article_merge.h"
+#include "core/lang/text_format.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
-#include "core/lang/text_format.h"
 #include "core/model/text_utils.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/feed_dialog.h"
@@ -339,11 +339,12 @@ void CDlgLeftTree::DeleteSelection() {
         const CRSSConfig& group = core_.Store.Group(g);
         const auto feeds = static_cast<long long>(group.FeedCount());
         const QString question =
-            feeds == 0 ? ToQString(FormatLoadedText(
-                             19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?", {group.Name}))
-                       : ToQString(FormatLoadedText(
-                             19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?",
-                             {group.Name, feeds}));
+            feeds == 0
+                ? ToQString(FormatLoadedText(
+                      19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?", {group.Name}))
+                : ToQString(FormatLoadedText(
+                      19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?",
+                      {group.Name, feeds}));
         if (!AskYesNo(this, question, feeds > 0)) {
             return;
         }

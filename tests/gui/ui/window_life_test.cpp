@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -111,12 +111,12 @@ void TypeIntoNextDialog(const QStringList& texts) {
 }  // namespace
 
 // A helper that failed has reported it; the test stops there.
-#define STEP(call)                         \
-    do {                                   \
-        call;                              \
-        if (QTest::currentTestFailed()) {  \
-            return;                        \
-        }                                  \
+#define STEP(call)                        \
+    do {                                  \
+        call;                             \
+        if (QTest::currentTestFailed()) { \
+            return;                       \
+        }                                 \
     } while (false)
 #define START(...) STEP(Start(__VA_ARGS__))
 
@@ -282,17 +282,19 @@ class WindowLifeTest : public QObject {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("gone");
-        QTest::newRow("new group") << "RSS Feeds" << int(command::NewGroup)
-                                   << QStringList{"Kultur"} << "<Name>Kultur</Name>" << "";
+        QTest::newRow("new group") << "RSS Feeds" << int(command::NewGroup) << QStringList{"Kultur"}
+                                   << "<Name>Kultur</Name>"
+                                   << "";
         QTest::newRow("new feed") << "Leer" << int(command::NewFeed)
                                   << QStringList{"Radio", "http://127.0.0.1:9/r"}
-                                  << "Desc=\"Radio\"" << "";
-        QTest::newRow("renamed group") << "Leer" << int(command::Properties)
-                                       << QStringList{"Sport"} << "<Name>Sport</Name>"
-                                       << "<Name>Leer</Name>";
-        QTest::newRow("renamed feed") << "Welt" << int(command::Properties)
-                                      << QStringList{"Globus"} << "Desc=\"Globus\""
-                                      << "Desc=\"Welt\"";
+                                  << "Desc=\"Radio\""
+                                  << "";
+        QTest::newRow("renamed group")
+            << "Leer" << int(command::Properties) << QStringList{"Sport"} << "<Name>Sport</Name>"
+            << "<Name>Leer</Name>";
+        QTest::newRow("renamed feed")
+            << "Welt" << int(command::Properties) << QStringList{"Globus"} << "Desc=\"Globus\""
+            << "Desc=\"Welt\"";
     }
 
     void everyChangeOfGroupsAndFeedsIsSavedAtOnce() {
