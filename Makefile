@@ -18,7 +18,7 @@ build: configure
 
 # On a machine without a display: on a virtual X server, with build/screenshot.png to look at.
 run: build
-	scripts/run-kestrova $(BUILD)/kestrova $(BUILD)/screenshot.png
+	scripts/run-kestrova $(BUILD)/kestrova $(BUILD)/screenshot.png $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
