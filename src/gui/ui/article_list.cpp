@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QUrl>
 #include <algorithm>
 
 #include "core/app/app_core.h"
@@ -179,10 +180,12 @@ void CViewRight1::ShowSelectedArticle() {
     if (rows.isEmpty()) {
         return;
     }
-    const QString page = ToQString(BuildArticlePage(model_->Article(rows.first())));
+    const CRSSFeed& article = model_->Article(rows.first());
+    const QString page = ToQString(BuildArticlePage(article));
+    const QUrl link = QUrl::fromUserInput(ToQString(article.Link));
     MarkSelected(false);
     if (browser_) {
-        browser_->ShowHtml(page);
+        browser_->ShowHtml(page, link);
     }
 }
 

@@ -118,6 +118,8 @@ class CMainFrame : public QMainWindow {
   private:
     QAction* AddAction(int commandId);
     void BuildMenus();
+    // The top-level menu captions in the language in use.
+    void UpdateMenuTitles();
     void BuildToolBar();
     void BuildPanes();
     void BuildSettingsPages();
