@@ -25,7 +25,7 @@ click_at() { xdotool mousemove --window "$(main_window)" "$1" "$2" click 1; }
 click_at 60 115
 keys Down Right Down
 wait_for 5 title_is "Kestrova - Kaputt" || fail "the feed is not selected: $(window_title)"
-keys alt+d Down Down Down Down Return
+keys alt+f Down Down Down Down Return
 wait_for 10 grep -q 'GET /missing.xml' "$work/server.log" || fail "the feed was not fetched"
 sleep 1
 
@@ -39,7 +39,7 @@ for x in 28 62 110 143 178; do
     xdotool mousemove --window "$(main_window)" "$x" 38
     sleep 0.3
 done
-keys alt+d Down Down
+keys alt+f Down Down
 sleep 0.3
 xdotool key Escape Escape
 xdotool mousemove --window "$(main_window)" 700 500
@@ -49,7 +49,7 @@ status_bar "$work/after.png"
     fail "the status text did not survive the pointer over the toolbar and the menu"
 
 # OPML import from the "File" menu (the sixth item while a feed is selected).
-keys alt+d Down Down Down Down Down Return
+keys alt+f Down Down Down Down Down Return
 sleep 1
 type_text import.opml
 for _ in 1 2 3; do
@@ -60,7 +60,7 @@ done
 grep -q '<Name>Importiert</Name>' "$work/data/Kestrova.config" || fail "the import was not saved"
 screenshot "$PWD/failed_feed_journey.png"
 
-keys alt+d Up Return
+keys alt+f Up Return
 wait_for 10 program_ended || fail "Exit did not end the program"
 grep -q '<Name>Nachrichten</Name><Expanded>true</Expanded>' "$work/data/Kestrova.config" ||
     fail "the import closed the group the user had opened"
