@@ -20,8 +20,9 @@ build: configure
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# On a machine without a display: on a virtual X server, with build/screenshot.png to look at.
 run: build
-	$(BUILD)/kestrova
+	scripts/run-kestrova $(BUILD)/kestrova $(BUILD)/screenshot.png $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

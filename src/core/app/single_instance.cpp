@@ -13,13 +13,26 @@ SingleInstanceLock::~SingleInstanceLock() {
     Release();
 }
 
-std::string SingleInstanceLock::DefaultLockPath() {
+namespace {
+
+// $XDG_RUNTIME_DIR/KestrovaApp<suffix>, or a per-user name in /tmp when that is unset.
+std::string RuntimePath(const std::string& suffix) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && *runtime == '/') {
-        return std::string(runtime) + "/KestrovaApp.lock";
+        return std::string(runtime) + "/KestrovaApp" + suffix;
     }
-    // /tmp is shared by all users: the user id keeps one user's lock from blocking another.
-    return "/tmp/KestrovaApp-" + std::to_string(::getuid()) + ".lock";
+    // /tmp is shared by all users: the user id keeps one user's files from blocking another.
+    return "/tmp/KestrovaApp-" + std::to_string(::getuid()) + suffix;
+}
+
+}  // namespace
+
+std::string SingleInstanceLock::DefaultLockPath() {
+    return RuntimePath(".lock");
+}
+
+std::string SingleInstanceLock::DefaultSocketPath() {
+    return RuntimePath(".socket");
 }
 
 SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& path) {

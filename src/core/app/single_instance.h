@@ -15,6 +15,8 @@ class SingleInstanceLock {
 
     // $XDG_RUNTIME_DIR/KestrovaApp.lock, or a per-user file in /tmp when that is unset.
     static std::string DefaultLockPath();
+    // Beside the lock: the local socket on which the running instance hears of later starts.
+    static std::string DefaultSocketPath();
 
     enum class Result {
         Acquired,       // this process now holds the lock

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QIcon>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <csignal>
@@ -61,20 +63,17 @@ bool CKestrovaApp::Start() {
     options.DataDirectory = DataDirectoryArgument(arguments());
     options.SavedLanguagePath = FromQString(QSettings().value("Language").toString());
     if (core_.Start(options) == StartupResult::AlreadyRunning) {
+        AskRunningInstanceToShow();
         return false;
     }
     const bool firstStart = !FileExists(core_.ConfigPath());
     UseBrowserDataDirectory(core_.ProgramDirectory);
     frame_ = std::make_unique<CMainFrame>(core_);
     WatchTerminationSignals();
+    ListenForLaterStarts();
 
     if (!core_.Store.ShowMinimze || !CSystemTray::Available()) {
-        frame_->SetWindowShown(true);
-        if (firstStart || !frame_->RestorePlacement()) {
-            frame_->showMaximized();
-        } else {
-            frame_->show();
-        }
+        frame_->ShowAtStart(firstStart);
         frame_->SetInTray(false);
     } else {
         frame_->SetInTray(true);
@@ -87,6 +86,16 @@ bool CKestrovaApp::Start() {
     return true;
 }
 
+bool CKestrovaApp::event(QEvent* event) {
+    // The session manager ends a log-out with a quit request after the frame has saved;
+    // nothing may hold the process back then.
+    if (event->type() == QEvent::Quit && frame_ && frame_->Exiting()) {
+        exit(0);
+        return true;
+    }
+    return QApplication::event(event);
+}
+
 void CKestrovaApp::WatchTerminationSignals() {
     // A session that ends the program with SIGTERM gets the same saving as a log-off.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe) != 0) {
@@ -97,9 +106,10 @@ void CKestrovaApp::WatchTerminationSignals() {
         char byte;
         [[maybe_unused]] const ssize_t got = ::read(terminationPipe[0], &byte, 1);
         if (frame_) {
-            frame_->SaveState();
+            frame_->EndSession();
+        } else {
+            quit();
         }
-        quit();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -107,6 +117,38 @@ void CKestrovaApp::WatchTerminationSignals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void CKestrovaApp::ListenForLaterStarts() {
+    // Only the holder of the single-instance lock gets here, so a socket file left behind by
+    // a crashed run can be removed safely.
+    const QString name = ToQString(SingleInstanceLock::DefaultSocketPath());
+    QLocalServer::removeServer(name);
+    instanceServer_ = new QLocalServer(this);
+    instanceServer_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!instanceServer_->listen(name)) {
+        return;  // later starts still end at once; they just cannot show this window
+    }
+    connect(instanceServer_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = instanceServer_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (frame_) {
+                frame_->BringToFront();
+            }
+            socket->disconnectFromServer();
+        }
+    });
+}
+
+void CKestrovaApp::AskRunningInstanceToShow() {
+    // The running instance shows its window on every connection; a short wait keeps a hung
+    // instance from holding this process up.
+    constexpr int kConnectMs = 1000;
+    QLocalSocket socket;
+    socket.connectToServer(ToQString(SingleInstanceLock::DefaultSocketPath()));
+    if (socket.waitForConnected(kConnectMs)) {
+        socket.waitForDisconnected(kConnectMs);
+    }
 }
 
 }  // namespace kestrova

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <memory>
 
+class QLocalServer;
+
 #include "core/app/app_core.h"
 
 namespace kestrova {
@@ -24,11 +26,18 @@ class CKestrovaApp : public QApplication {
     CAppCore& Core() { return core_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void WatchTerminationSignals();
+    // Later starts of the program connect to this instance to have its window shown.
+    void ListenForLaterStarts();
+    void AskRunningInstanceToShow();
 
     CAppCore core_;
     std::unique_ptr<CMainFrame> frame_;
+    QLocalServer* instanceServer_ = nullptr;
 };
 
 }  // namespace kestrova

@@ -21,7 +21,9 @@ CSystemTray::CSystemTray(QObject* parent)
     connect(menu_, &QMenu::aboutToShow, this, &CSystemTray::MenuAboutToShow);
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
+                // A single click (Trigger) does nothing: it also arrives as the first half of
+                // every double-click, which would otherwise toggle the window twice.
+                if (reason == QSystemTrayIcon::DoubleClick) {
                     emit DefaultActionRequested();
                 }
             });
@@ -39,8 +41,8 @@ bool CSystemTray::Available() {
 void CSystemTray::SetMenuActions(QAction* showHide, QAction* update, QAction* scheduler,
                                  QAction* exit) {
     menu_->clear();
+    // The first item is what a double-click does; it is not drawn bold.
     menu_->addAction(showHide);
-    menu_->setDefaultAction(showHide);
     menu_->addSeparator();
     menu_->addAction(update);
     menu_->addSeparator();

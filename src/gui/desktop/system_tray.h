@@ -20,8 +20,9 @@ class CSystemTray : public QObject {
 
     static bool Available();
 
-    // The menu, in order: show/hide (the default item), update, scheduler, exit.
+    // The menu, in order: show/hide (what a double-click does), update, scheduler, exit.
     void SetMenuActions(QAction* showHide, QAction* update, QAction* scheduler, QAction* exit);
+    QMenu* Menu() const { return menu_; }
     void SetTooltipText(const QString& text);
     QString TooltipText() const;
     void ShowNewArticlesIcon();
@@ -29,7 +30,7 @@ class CSystemTray : public QObject {
     bool ShowsNewArticlesIcon() const { return newArticles_; }
 
   signals:
-    // The default item was chosen by double-clicking (or clicking) the icon.
+    // The icon was double-clicked: the menu's first item should run.
     void DefaultActionRequested();
     // The menu is about to be shown: refresh the texts and enabled states of its items.
     void MenuAboutToShow();

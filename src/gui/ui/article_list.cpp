@@ -104,6 +104,9 @@ void CViewRight1::Refill() {
     model_->Refill();
     changingRows_ = false;
     lastShownItem_ = -1;
+    // A reset keeps the scroll bar where the previous feed left it; new articles stand at
+    // the top, so that is where a newly shown feed starts.
+    scrollToTop();
 }
 
 void CViewRight1::Clear() {

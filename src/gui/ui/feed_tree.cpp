@@ -13,6 +13,7 @@
 #include "core/app/app_core.h"
 #include "core/fetch/article_merge.h"
 #include "core/fetch/feed_result.h"
+#include "core/lang/text_format.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_utils.h"
@@ -95,6 +96,8 @@ QString CDlgLeftTree::FeedText(const std::string& desc, std::uint32_t unread) co
 }
 
 void CDlgLeftTree::RebuildTree() {
+    // The items are about to go: what the user opened or closed must not go with them.
+    StoreExpandState();
     std::int32_t selectedGroup;
     std::int32_t selectedFeed;
     GetSelectedFeed(selectedGroup, selectedFeed);
@@ -248,6 +251,7 @@ void CDlgLeftTree::NewFeed() {
     feedItem->setData(0, kGroupRole, group);
     feedItem->setData(0, kFeedIdRole, *id);
     groupItem->setExpanded(true);
+    SaveSubscriptions();
     tree_->setCurrentItem(feedItem);
     UpdateSelectedFeed();
     emit SelectionChanged();
@@ -262,6 +266,7 @@ void CDlgLeftTree::NewGroup() {
     auto* groupItem = new QTreeWidgetItem(rootItem_, QStringList(ToQString(dialog.Name())));
     MarkKind(groupItem, GroupKind);
     groupItem->setData(0, kGroupRole, group);
+    SaveSubscriptions();
     emit SelectionChanged();  // "new feed" needs a group
 }
 
@@ -291,6 +296,7 @@ void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
         return;
     }
     RenameGroup(group, dialog.Name());
+    SaveSubscriptions();
     item->setText(0, ToQString(dialog.Name()));
     emit TitleChanged(item->text(0));
 }
@@ -315,6 +321,7 @@ void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int3
     }
     RenameFeed(group, feed, dialog.Name());
     core_.Store.SetFeedLink(group, static_cast<std::size_t>(feed), dialog.Url());
+    SaveSubscriptions();
     // The label is computed afresh: replacing the old name inside the old label would also
     // change a count that happens to contain it.
     const Subscription& renamed = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
@@ -343,26 +350,38 @@ void CDlgLeftTree::SaveArticlesOf(const QTreeWidgetItem* item) {
 void CDlgLeftTree::DeleteSelection() {
     QTreeWidgetItem* item = tree_->currentItem();
     const int kind = KindOf(item);
+    std::int32_t g;
+    std::int32_t f;
+    GetSelectedFeed(g, f);
     if (kind == GroupKind) {
-        if (!AskYesNo(this, Text(19009, "Wollen Sie diese Gruppe wirklich löschen ?"))) {
+        // The question names what goes; a group with feeds takes all their articles with it,
+        // so a hasty Return keeps it.
+        const CRSSConfig& group = core_.Store.Group(g);
+        const auto feeds = static_cast<long long>(group.FeedCount());
+        const QString question =
+            feeds == 0
+                ? ToQString(FormatLoadedText(
+                      19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?", {group.Name}))
+                : ToQString(FormatLoadedText(
+                      19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?",
+                      {group.Name, feeds}));
+        if (!AskYesNo(this, question, feeds > 0)) {
             return;
         }
         BusyCursor busy;
-        const std::int32_t g = item->data(0, kGroupRole).toInt();
         core_.Store.DeleteGroup(g, core_.ProgramDirectory);
         RemoveSelectedItem(item);
-    } else if (kind == FeedKind) {
-        if (!AskYesNo(this, Text(19008, "Wollen Sie diesen Feed wirklich löschen ?"))) {
+        SaveSubscriptions();
+    } else if (kind == FeedKind && g >= 0 && f >= 0) {
+        const std::string name = core_.Store.Group(g).Feed(static_cast<std::size_t>(f)).Desc;
+        if (!AskYesNo(this, ToQString(FormatLoadedText(
+                                19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})))) {
             return;
         }
         BusyCursor busy;
-        std::int32_t g;
-        std::int32_t f;
-        GetSelectedFeed(g, f);
-        if (g >= 0 && f >= 0) {
-            core_.Store.RemoveFeed(g, static_cast<std::size_t>(f), core_.ProgramDirectory);
-        }
+        core_.Store.RemoveFeed(g, static_cast<std::size_t>(f), core_.ProgramDirectory);
         RemoveSelectedItem(item);
+        SaveSubscriptions();
     }
 }
 
@@ -502,13 +521,18 @@ void CDlgLeftTree::ShowLastResult(QTreeWidgetItem* item, std::int32_t group,
                                   std::uint32_t feedId) const {
     const std::optional<FeedResult> result = core_.Runner.LastResult(group, feedId);
     if (!result || result->Succeeded()) {
-        item->setIcon(0, QIcon());
+        item->setIcon(0, TreeFeedIcon());
         item->setToolTip(0, QString());
         return;
     }
     item->setIcon(
         0, QIcon::fromTheme("dialog-warning", style()->standardIcon(QStyle::SP_MessageBoxWarning)));
     item->setToolTip(0, ToQString(FeedFailureReason(*result)));
+}
+
+void CDlgLeftTree::SaveSubscriptions() {
+    StoreExpandState();
+    core_.SaveConfiguration();
 }
 
 void CDlgLeftTree::StoreExpandState() {

@@ -44,6 +44,9 @@ class CDlgLeftTree : public QWidget {
     // Recomputes the text of one feed's item from the store.
     void RefreshFeedText(std::int32_t group, std::uint32_t feedId);
     void StoreExpandState();
+    // Writes the configuration at once, with the expanded states shown: called after every
+    // change of the groups and feeds, so that a crash loses none of them.
+    void SaveSubscriptions();
     // Renames a group or a feed and moves its article store files along. Holds the article
     // files' lock, so an update never merges into a file that is being moved.
     void RenameGroup(std::int32_t group, const std::string& name);

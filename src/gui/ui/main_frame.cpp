@@ -123,6 +123,11 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     BuildTray();
     BuildNotifier();
     statusBar()->setObjectName("StatusBar");
+    // A part of its own: a prompt shown while the pointer rests on a menu item or a button
+    // covers it for that time only, instead of wiping it.
+    statusText_ = new QLabel(statusBar());
+    statusText_->setObjectName("StatusText");
+    statusBar()->addWidget(statusText_, 1);
     runProgress_ = new CRunProgress(statusBar());
     statusBar()->addPermanentWidget(runProgress_);
     // Kept outside the configuration file: the transfers an update run keeps going at once.
@@ -130,7 +135,12 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     UpdateToolbarTexts();
     UpdateCommandStates();
     core_.Runner.SetObserver(observer_.get());
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveState(); });
+    // The session manager asks for the data first and then quits the application, which
+    // closes the window: that close must end the program, not hide it into the tray.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        SaveState();
+        exiting_ = true;
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -230,7 +240,7 @@ void CMainFrame::BuildMenus() {
             [this] { feedTree_->EditSelection(); });
     connect(Action(command::OpmlImport), &QAction::triggered, this, &CMainFrame::ImportOpmlFile);
     connect(Action(command::BrowserClearData), &QAction::triggered, this, [this] {
-        if (AskYesNo(this, Text(19012,
+        if (AskYesNo(this, Text(19015,
                                 "Sollen alle Cookies, Anmeldungen und zwischengespeicherten "
                                 "Seiten des Browsers gelöscht werden?"))) {
             ClearBrowserData();
@@ -247,7 +257,8 @@ void CMainFrame::BuildMenus() {
     });
     connect(Action(command::ToggleScheduler), &QAction::triggered, this,
             [this] { core_.SetScheduler(!core_.SchedulerRunning()); });
-    connect(Action(command::ToggleStatusBar), &QAction::toggled, statusBar(), &QWidget::setVisible);
+    connect(Action(command::ToggleStatusBar), &QAction::triggered, statusBar(),
+            &QWidget::setVisible);
     for (const int browserCommand :
          {command::BrowserBack, command::BrowserForward, command::BrowserStop,
           command::BrowserRefresh, command::BrowserHome, command::BrowserSearch,
@@ -280,10 +291,13 @@ void CMainFrame::BuildPanes() {
     navigationPane_->resize(277, 200);
     addDockWidget(Qt::LeftDockWidgetArea, navigationPane_);
     connect(navigationSheet_, &QTabWidget::currentChanged, this, &CMainFrame::OnTabChanged);
-    connect(Action(command::ToggleNavigation), &QAction::toggled, navigationPane_,
+    // Only the user's choice in the menu shows or hides the pane. The check mark follows the
+    // pane, but not while the window itself is minimised or hidden: the pane disappears with
+    // it then without having been closed.
+    connect(Action(command::ToggleNavigation), &QAction::triggered, navigationPane_,
             &QWidget::setVisible);
     connect(navigationPane_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!isHidden()) {
+        if (isVisible() && !isMinimized() && !InTray()) {
             Action(command::ToggleNavigation)->setChecked(visible);
         }
     });
@@ -297,8 +311,7 @@ void CMainFrame::BuildPanes() {
 
     connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
     connect(feedTree_, &CDlgLeftTree::ArticlesShown, this, &CMainFrame::OnArticlesShown);
-    connect(feedTree_, &CDlgLeftTree::StatusText, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(feedTree_, &CDlgLeftTree::StatusText, this, &CMainFrame::SetStatusText);
     connect(feedTree_, &CDlgLeftTree::TitleChanged, this,
             [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
     connect(feedTree_, &CDlgLeftTree::SelectionChanged, this, &CMainFrame::UpdateCommandStates);
@@ -412,7 +425,7 @@ void CMainFrame::BuildToolBar() {
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
     toolBar_->addSeparator();
     toolBar_->addAction(Action(command::About));
-    connect(Action(command::ToggleToolBar), &QAction::toggled, toolBar_, &QWidget::setVisible);
+    connect(Action(command::ToggleToolBar), &QAction::triggered, toolBar_, &QWidget::setVisible);
 }
 
 void CMainFrame::BuildTray() {
@@ -526,8 +539,12 @@ void CMainFrame::ShowAboutBox() {
 
 void CMainFrame::SetStatusText(const QString& text) {
     if (windowShown_ && !InTray()) {
-        statusBar()->showMessage(text);
+        statusText_->setText(text);
     }
+}
+
+QString CMainFrame::StatusText() const {
+    return statusText_->text();
 }
 
 void CMainFrame::UpdateAllFeeds() {
@@ -613,13 +630,21 @@ void CMainFrame::HideToTray() {
         return;
     }
     SaveState();
+    // The window manager forgets a hidden window's maximised state; it is given back on show.
+    maximisedWhenHidden_ = isMaximized();
     hide();
     inTray_ = true;
 }
 
 void CMainFrame::ShowFromTray() {
     feedTree_->RebuildTree();
-    show();
+    if (windowShown_ && maximisedWhenHidden_) {
+        showMaximized();
+    } else if (windowShown_) {
+        show();
+    } else {
+        ShowAtStart(false);  // started hidden: the first showing takes the saved placement
+    }
     raise();
     activateWindow();
     windowShown_ = true;
@@ -629,6 +654,37 @@ void CMainFrame::ShowFromTray() {
     }
 }
 
+void CMainFrame::ShowAtStart(bool firstStart) {
+    windowShown_ = true;
+    if (firstStart || !RestorePlacement()) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::BringToFront() {
+    if (InTray() || !windowShown_) {
+        ShowFromTray();
+        return;
+    }
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::EndSession() {
+    SaveState();
+    exiting_ = true;
+    close();
+    // quit() would first ask every top-level window to close, and one that refuses keeps
+    // the process alive; the session is ending whatever a window thinks.
+    QCoreApplication::exit(0);
+}
+
 void CMainFrame::Exit() {
     core_.SetScheduler(false);
     core_.Runner.SetExiting();
@@ -636,7 +692,7 @@ void CMainFrame::Exit() {
     RemoveFileIfExists(core_.Downloader.TempPath());
     exiting_ = true;
     close();
-    qApp->quit();
+    QCoreApplication::exit(0);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -658,9 +714,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_) {
+        // The window comes back from the tray as it was before: maximised or not.
+        const Qt::WindowStates before =
+            static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowMinimized;
         // After the state change has been handled; hiding inside it confuses some window managers.
-        QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
+        QTimer::singleShot(0, this, [this, before] {
+            setWindowState(before);
             HideToTray();
         });
     } else if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
@@ -684,6 +743,7 @@ void CMainFrame::ImportOpmlFile() {
         core_.Store.Group(group).Expanded = true;  // what was imported is shown open
     }
     feedTree_->RebuildTree();
+    feedTree_->SaveSubscriptions();
     core_.Runner.TryStart(groups.size() == 1 ? UpdateRequest::GroupRun(groups.front())
                                              : UpdateRequest::AllGroupsRun(true));
     UpdateCommandStates();

@@ -49,12 +49,24 @@ class CMainFrame : public QMainWindow {
     // Shows client pane 20 (articles), 21 (general), 22 (scheduler) or 23 (design).
     void SwitchRightPane(int pane);
     int CurrentPaneId() const { return currentPaneId_; }
-    // Shows a text in the status bar, but only while the window is visible.
+    // Shows a text in the status bar's own part, but only while the window is visible. The
+    // prompts of menu items and buttons cover it only while the pointer is over them.
     void SetStatusText(const QString& text);
+    QString StatusText() const;
     void UpdateAllFeeds();
     void HideToTray();
     void ShowFromTray();
+    // The first showing at start-up: the saved placement, or maximised when there is none
+    // or the user starts for the first time.
+    void ShowAtStart(bool firstStart);
+    // Another start of the program asked for the window: shown from the tray or brought up.
+    void BringToFront();
     void Exit();
+    // The session ends (log-out, SIGTERM, SIGHUP): save, then end the process even though
+    // the close box would only hide into the tray.
+    void EndSession();
+    // The program is ending: closing the window ends it instead of hiding into the tray.
+    bool Exiting() const { return exiting_; }
     // Enabled states and texts of every command, as the selection and the tab allow.
     void UpdateCommandStates();
     void UpdateToolbarTexts();
@@ -127,6 +139,7 @@ class CMainFrame : public QMainWindow {
     void OnArticlesShown();
     void ImportOpmlFile();
     void ShowTreeMenu(int itemKind, const QPoint& globalPosition);
+    void ShowWindow();
 
     CAppCore& core_;
     std::unique_ptr<GuiUpdateObserver> observer_;
@@ -147,10 +160,12 @@ class CMainFrame : public QMainWindow {
     CTaskbarNotifier* notifier_ = nullptr;
     CRunProgress* runProgress_ = nullptr;
     CNewArticlesAnnouncer* announcer_ = nullptr;
+    QLabel* statusText_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;
     bool exiting_ = false;
+    bool maximisedWhenHidden_ = false;
     int currentPaneId_ = 20;
 };
 

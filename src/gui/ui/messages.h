@@ -13,8 +13,11 @@ inline void ShowMessage(QWidget* parent, const QString& text) {
     QMessageBox::information(parent, Text(11001, "Kestrova"), text);
 }
 
-inline bool AskYesNo(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, Text(11001, "Kestrova"), text) == QMessageBox::Yes;
+// With `noByDefault`, Return and Space answer No: for questions whose Yes destroys much.
+inline bool AskYesNo(QWidget* parent, const QString& text, bool noByDefault = false) {
+    return QMessageBox::question(
+               parent, Text(11001, "Kestrova"), text, QMessageBox::Yes | QMessageBox::No,
+               noByDefault ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 // The answer to an update request while a run is active.

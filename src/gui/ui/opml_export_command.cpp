@@ -30,7 +30,7 @@ void ExportOpmlWithDialog(QWidget* parent, const CConfig& store,
         written = ExportOpml(store, path);
     }
     if (!written) {
-        ShowMessage(parent, Text(19011, "Fehler beim Exportieren der OPML Datei."));
+        ShowMessage(parent, Text(19014, "Fehler beim Exportieren der OPML Datei."));
     }
 }
 

@@ -102,6 +102,7 @@ TEST(SingleInstanceDefaultPathTest, UsesTheRuntimeDirectoryWhenItIsAbsolute) {
     const std::string directory = runtime.Path().substr(0, runtime.Path().size() - 1);
     EnvVar variable("XDG_RUNTIME_DIR", directory);
     EXPECT_EQ(SingleInstanceLock::DefaultLockPath(), directory + "/KestrovaApp.lock");
+    EXPECT_EQ(SingleInstanceLock::DefaultSocketPath(), directory + "/KestrovaApp.socket");
 }
 
 TEST(SingleInstanceDefaultPathTest, FallsBackToAPerUserFileInTmp) {
@@ -111,6 +112,8 @@ TEST(SingleInstanceDefaultPathTest, FallsBackToAPerUserFileInTmp) {
         SCOPED_TRACE(value ? "XDG_RUNTIME_DIR=\"" + *value + "\"" : "XDG_RUNTIME_DIR unset");
         EnvVar variable("XDG_RUNTIME_DIR", value);
         EXPECT_EQ(SingleInstanceLock::DefaultLockPath(), expected);
+        EXPECT_EQ(SingleInstanceLock::DefaultSocketPath(),
+                  expected.substr(0, expected.size() - 5) + ".socket");
     }
 }
 

@@ -36,7 +36,7 @@ std::vector<long> TextIdentifiers() {
     range(16001, 16004);
     range(17001, 17001);
     range(18001, 18004);
-    range(19001, 19012);
+    range(19001, 19015);
     range(20001, 20011);
     range(21001, 21004);
     range(22001, 22002);
@@ -87,7 +87,7 @@ TEST(ShippedLanguageFiles, EnglishHeader) {
 TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     const std::vector<long> ids = TextIdentifiers();
-    ASSERT_EQ(ids.size(), 105u);
+    ASSERT_EQ(ids.size(), 112u);
     for (long id : ids) {
         const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
         ASSERT_TRUE(text.has_value()) << id;
@@ -102,6 +102,9 @@ TEST(ShippedLanguageFiles, EnglishSummaryTextsKeepTheGermanPlaceholders) {
         {14003, "%d neue Nachrichten"},
         {14004, "Der RSS Feed %s  konnte nicht aktualisiert werden."},
         {14005, "Der RSS Feed %s hat %d neue Nachrichten."},
+        {19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?"},
+        {19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?"},
+        {19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?"},
     };
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     for (const auto& [id, defaultText] : german) {

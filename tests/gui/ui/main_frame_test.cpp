@@ -235,7 +235,7 @@ class MainFrameTest : public QObject {
         timer.start(20);
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
         QVERIFY(ticks >= 5);
-        QTRY_COMPARE_WITH_TIMEOUT(frame_->statusBar()->currentMessage(),
+        QTRY_COMPARE_WITH_TIMEOUT(frame_->StatusText(),
                                   QString("Der RSS Feed Technik hat 2 neue Nachrichten."), 5000);
         QVERIFY(ItemWithText(tree, "Technik (2)"));
         QCOMPARE(core_->Store.Articles.size(), std::size_t{2});
@@ -419,7 +419,7 @@ class MainFrameTest : public QObject {
             box->button(QMessageBox::Yes)->click();
         });
         QTest::keyClick(tree, Qt::Key_Delete);
-        QCOMPARE(question, QString("Wollen Sie diesen Feed wirklich löschen ?"));
+        QCOMPARE(question, QString("Wollen Sie den Feed \"Welt\" wirklich löschen ?"));
         QVERIFY(!ItemWithText(tree, "Welt"));
         QVERIFY(!FileExists(data_->File("NachrichtenWelt.config")));
         QCOMPARE(core_->Store.FeedCount.load(), 1);
