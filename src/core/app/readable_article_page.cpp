@@ -5,33 +5,10 @@
 #include <string_view>
 
 #include "core/lang/load_text.h"
+#include "core/model/text_utils.h"
 
 namespace kestrova {
 namespace {
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
@@ -106,7 +83,7 @@ std::string Styled(std::string style, const ArticlePageDetails& details) {
     for (const auto& [name, value] : colours) {
         for (std::size_t at = style.find(name); at != std::string::npos;
              at = style.find(name, at + value->size())) {
-            style.replace(at, name.size(), Escape(*value));
+            style.replace(at, name.size(), EscapeHtml(*value));
         }
     }
     return style;
@@ -187,8 +164,8 @@ std::string BuildReadableArticlePage(const CRSSFeed& article, const ArticlePageD
             meta += (meta.empty() ? "" : " \xC2\xB7 ") + part;
         }
     };
-    addMeta(Escape(details.FeedName));
-    addMeta(Escape(details.DateText));
+    addMeta(EscapeHtml(details.FeedName));
+    addMeta(EscapeHtml(details.DateText));
     if (!article.Autor.empty()) {
         addMeta(LoadText(18003, "von") + " " + article.Autor);
     }

@@ -108,6 +108,7 @@ std::string FoldForSearch(std::string_view text) {
 void ArticleFilter::Build(const ArticleList& articles) {
     active_.clear();
     folded_.clear();
+    folded_.shrink_to_fit();
     dates_.assign(articles.size(), std::nullopt);
     for (std::size_t i = 0; i < articles.size(); ++i) {
         const CRSSFeed& article = articles[i];
@@ -115,18 +116,32 @@ void ArticleFilter::Build(const ArticleList& articles) {
             continue;
         }
         active_.push_back(i);
-        std::string& folded = folded_.emplace_back();
-        folded.reserve(article.Title.size() + article.Description.size() + 1);
-        AppendFolded(article.Title, folded);
-        folded += '\n';  // a word never spans title and text
-        AppendFolded(article.Description, folded);
         dates_[i] = ParseArticleDate(article.Date);
     }
 }
 
+void ArticleFilter::FoldTexts(const ArticleList& articles) {
+    folded_.resize(active_.size());
+    for (std::size_t position = 0; position < active_.size(); ++position) {
+        const std::size_t index = active_[position];
+        if (index >= articles.size()) {
+            continue;
+        }
+        const CRSSFeed& article = articles[index];
+        std::string& folded = folded_[position];
+        folded.reserve(article.Title.size() + article.Description.size() + 1);
+        AppendFolded(article.Title, folded);
+        folded += '\n';  // a word never spans title and text
+        AppendFolded(article.Description, folded);
+    }
+}
+
 std::vector<std::size_t> ArticleFilter::Select(const ArticleList& articles, std::string_view query,
-                                               bool unreadOnly) const {
+                                               bool unreadOnly) {
     const std::vector<std::string> words = Words(query);
+    if (!words.empty() && folded_.size() != active_.size()) {
+        FoldTexts(articles);
+    }
     std::vector<std::size_t> rows;
     rows.reserve(active_.size());
     for (std::size_t position = 0; position < active_.size(); ++position) {

@@ -26,9 +26,9 @@ struct ArticleOrder {
     bool operator==(const ArticleOrder&) const = default;
 };
 
-// The active articles of one feed, prepared once when the list is filled so that each
-// keystroke in the search field only scans: the folded title and text and the parsed date
-// of every article.
+// The active articles of one feed, prepared so that each keystroke in the search field only
+// scans: the parsed date of every article when the list is filled, the folded title and text
+// at the first search (a list nobody searches never pays for it).
 class ArticleFilter {
   public:
     // Prepares the index for `articles`; call again whenever the list is refilled.
@@ -38,7 +38,7 @@ class ArticleFilter {
     // every word of `query`, in any letter case; with `unreadOnly` only unread ones. The
     // read state is taken from `articles` now, so read marks count without a rebuild.
     std::vector<std::size_t> Select(const ArticleList& articles, std::string_view query,
-                                    bool unreadOnly) const;
+                                    bool unreadOnly);
 
     // Orders rows as chosen. Sorting is stable, and an article whose date cannot be read
     // sorts as older than every dated one.
@@ -50,7 +50,9 @@ class ArticleFilter {
 
   private:
     std::vector<std::size_t> active_;
-    std::vector<std::string> folded_;                // by position in active_
+    void FoldTexts(const ArticleList& articles);
+
+    std::vector<std::string> folded_;  // by position in active_; empty until the first search
     std::vector<std::optional<std::time_t>> dates_;  // by index in the article list
 };
 

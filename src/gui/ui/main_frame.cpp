@@ -16,15 +16,17 @@
 #include <QToolBar>
 
 #include "core/app/app_core.h"
-#include "core/update/maker_site.h"
 #include "core/app/welcome_page.h"
+#include "core/fetch/feed_downloader.h"
+#include "core/model/file_utils.h"
+#include "core/opml/opml_import.h"
+#include "core/update/maker_site.h"
+#include "core/update/version_check.h"
+#include "core/update/version_fetch.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
-#include "core/fetch/feed_downloader.h"
-#include "core/model/file_utils.h"
-#include "core/opml/opml_import.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
@@ -38,12 +40,11 @@
 #include "gui/ui/messages.h"
 #include "gui/ui/office_theme.h"
 #include "gui/ui/qt_text.h"
+#include "gui/ui/reading_commands.h"
 #include "gui/ui/scheduler_page.h"
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
-#include "core/update/version_check.h"
-#include "core/update/version_fetch.h"
 
 namespace kestrova {
 namespace {
@@ -106,6 +107,7 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     BuildToolBar();
     BuildTray();
     BuildNotifier();
+    reading_ = new ReadingCommands(*this, core_);
     statusBar()->setObjectName("StatusBar");
     UpdateToolbarTexts();
     UpdateCommandStates();
@@ -163,6 +165,7 @@ void CMainFrame::BuildMenus() {
 
     // The top-level captions have no text identifier: they stay as they are.
     QMenu* file = menuBar()->addMenu("&Datei");
+    file->setObjectName("FileMenu");
     file->addActions({Action(command::NewFeed), Action(command::NewGroup)});
     file->addSeparator();
     file->addActions({Action(command::Properties), Action(command::Delete)});
@@ -171,9 +174,11 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     file->addAction(Action(command::Exit));
     QMenu* view = menuBar()->addMenu("&Ansicht");
+    view->setObjectName("ViewMenu");
     view->addActions({Action(command::ToggleStatusBar), Action(command::ToggleNavigation),
                       Action(command::ToggleToolBar)});
     QMenu* browser = menuBar()->addMenu("&Browser");
+    browser->setObjectName("BrowserMenu");
     browser->addActions({Action(command::BrowserBack), Action(command::BrowserForward),
                          Action(command::BrowserStop), Action(command::BrowserRefresh),
                          Action(command::BrowserHome), Action(command::BrowserSearch),
@@ -181,6 +186,7 @@ void CMainFrame::BuildMenus() {
     browser->addSeparator();
     browser->addAction(Action(command::BrowserExternal));
     QMenu* help = menuBar()->addMenu("&Hilfe");
+    help->setObjectName("HelpMenu");
     help->addActions(
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
     help->addSeparator();
@@ -321,6 +327,7 @@ void CMainFrame::ApplyLanguage() {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
         it.value()->setStatusTip(Text(it.key(), ""));
     }
+    reading_->Retranslate();
     UpdateCommandStates();
 }
 
@@ -328,18 +335,20 @@ QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {
     QAction* const separator = nullptr;
     switch (itemKind) {
         case 0:  // the root
-            return {Action(command::NewGroup), separator, Action(command::OpmlImport), separator,
-                    Action(command::Update)};
+            return {Action(command::NewGroup),   separator,
+                    Action(command::OpmlImport), separator,
+                    Action(command::Update),     Action(command::MarkAllRead)};
         case 1:  // a group
             return {Action(command::NewFeed),
                     Action(command::NewGroup),
                     Action(command::Properties),
                     Action(command::Delete),
                     separator,
-                    Action(command::Update)};
+                    Action(command::Update),
+                    Action(command::MarkGroupRead)};
         default:  // a feed
             return {Action(command::Properties), Action(command::Delete), separator,
-                    Action(command::Update)};
+                    Action(command::Update), Action(command::MarkFeedRead)};
     }
 }
 
@@ -416,6 +425,9 @@ void CMainFrame::UpdateCommandStates() {
         Action(always)->setEnabled(true);
     }
     Action(command::CheckUpdates)->setEnabled(tab && !UpdateCheckRunning());
+    if (reading_) {
+        reading_->UpdateStates();
+    }
 }
 
 void CMainFrame::OnTabChanged(int tab) {

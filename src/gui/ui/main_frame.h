@@ -30,6 +30,7 @@ class CViewRightContainer;
 class CViewRightToolBar;
 class CTaskbarNotifier;
 class GuiUpdateObserver;
+class ReadingCommands;
 struct UpdateRequest;
 
 // The program's window: menus, toolbar, status bar, the navigation pane with the feed tree and
@@ -92,6 +93,9 @@ class CMainFrame : public QMainWindow {
     CSystemTray* TrayIcon() const { return tray_; }
     CTaskbarNotifier* Notifier() const { return notifier_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
+    // A new command of the window, found by Action(commandId) from then on.
+    QAction* AddAction(int commandId);
+    ReadingCommands* Reading() const { return reading_; }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
     // The actions of the tree's context menu for the root (0), a group (1) or a feed (2);
     // null stands for a separator.
@@ -104,7 +108,6 @@ class CMainFrame : public QMainWindow {
     void changeEvent(QEvent* event) override;
 
   private:
-    QAction* AddAction(int commandId);
     void BuildMenus();
     void BuildToolBar();
     void BuildPanes();
@@ -134,6 +137,7 @@ class CMainFrame : public QMainWindow {
     QThread* updateCheck_ = nullptr;
     CSystemTray* tray_ = nullptr;
     CTaskbarNotifier* notifier_ = nullptr;
+    ReadingCommands* reading_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;

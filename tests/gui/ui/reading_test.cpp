@@ -19,10 +19,6 @@
 
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
-#include "support/gui_test_main.h"
-#include "support/http_test_server.h"
-#include "support/page_text.h"
-#include "support/test_support.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_list_model.h"
@@ -32,6 +28,10 @@
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/page_text.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 using kestrova::test::PageText;
@@ -430,13 +430,14 @@ class ReadingTest : public QObject {
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
         QVERIFY(splitter->sizes().at(0) > total * 4 / 10 + 40);
-        QTRY_COMPARE(core_->Store.RightViewY, List()->height());
+        // The list's part of the pane holds the search bar too; the part's height counts.
+        QTRY_COMPARE(core_->Store.RightViewY, List()->parentWidget()->height());
         const int height = core_->Store.RightViewY;
         core_->SaveConfiguration();
 
         cleanup();
         StartWith(height);
-        QTRY_COMPARE(List()->height(), height);
+        QTRY_COMPARE(List()->parentWidget()->height(), height);
     }
 
   private:

@@ -1,0 +1,96 @@
+// Figures for the search field, the unread-only switch and the sorting headings on a feed of
+// 20,000 articles: preparing the list once, then each keystroke and each sort.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "core/model/article_filter.h"
+
+using namespace kestrova;
+
+namespace {
+
+constexpr int kArticles = 20000;
+
+ArticleList MakeFeed() {
+    const char* words[] = {"market",   "weather", "election", "football", "science",
+                           "Kestrova", "Über",    "Москва",   "release",  "concert"};
+    ArticleList articles;
+    articles.reserve(kArticles);
+    for (int i = 0; i < kArticles; ++i) {
+        CRSSFeed article;
+        article.Title = std::string("News ") + words[i % 10] + " number " + std::to_string(i);
+        for (int p = 0; p < 12; ++p) {
+            article.Description += "<p>Paragraph " + std::to_string(p) + " about " +
+                                   words[(i + p) % 10] +
+                                   " with <a href=\"http://example.org/\">a link</a> and some "
+                                   "ordinary text to make it as long as real ones are.</p>";
+        }
+        // Both stored forms, Atom's and the cleaned RSS one.
+        char date[32];
+        std::snprintf(date, sizeof date,
+                      i % 3 == 0 ? "2026-11-%02dT10:00:00Z" : "%02d NOV 2026 10:00:00", 1 + i % 28);
+        article.Date = date;
+        article.Readed = i % 4 != 0;
+        articles.push_back(std::move(article));
+    }
+    return articles;
+}
+
+template <typename F>
+double Milliseconds(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+int main() {
+    const ArticleList articles = MakeFeed();
+    std::size_t bytes = 0;
+    for (const CRSSFeed& article : articles) {
+        bytes += article.Title.size() + article.Description.size();
+    }
+    std::printf("feed: %d articles, %.1f MB of title and text\n", kArticles, bytes / 1e6);
+
+    ArticleFilter filter;
+    std::printf("prepare the list (fold text, parse dates): %.1f ms\n",
+                Milliseconds([&] { filter.Build(articles); }));
+
+    const std::string typed = "kestrova paragraph 7";
+    std::size_t rows = 0;
+    // The first keystroke also folds every title and text once.
+    std::printf("first keystroke (folds all text once): %.1f ms\n", Milliseconds([&] {
+                    rows = filter.Select(articles, typed.substr(0, 1), false).size();
+                }));
+    double worst = 0;
+    double total = 0;
+    for (std::size_t length = 2; length <= typed.size(); ++length) {
+        const double ms = Milliseconds(
+            [&] { rows = filter.Select(articles, typed.substr(0, length), false).size(); });
+        worst = std::max(worst, ms);
+        total += ms;
+    }
+    std::printf(
+        "typing on to \"%s\": %zu keystrokes, %.1f ms each on average, %.1f ms at worst, "
+        "%zu rows left\n",
+        typed.c_str(), typed.size() - 1, total / (typed.size() - 1), worst, rows);
+
+    std::vector<std::size_t> selected;
+    std::printf("unread-only switch: %.1f ms (%zu rows)\n",
+                Milliseconds([&] { selected = filter.Select(articles, "", true); }),
+                selected.size());
+    std::vector<std::size_t> all = filter.Select(articles, "", false);
+    std::printf("sort by date, newest first: %.1f ms\n", Milliseconds([&] {
+                    filter.Sort(articles, {ArticleSortKey::Date, true}, all);
+                }));
+    std::printf("sort by title: %.1f ms\n", Milliseconds([&] {
+                    filter.Sort(articles, {ArticleSortKey::Title, false}, all);
+                }));
+    std::printf("back to the stored order: %.1f ms\n",
+                Milliseconds([&] { filter.Sort(articles, {}, all); }));
+    return 0;
+}
