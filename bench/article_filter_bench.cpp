@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "core/model/article_filter.h"
@@ -38,12 +39,21 @@ ArticleList MakeFeed() {
     return articles;
 }
 
+// Wall-clock milliseconds; on a busy shared machine the processor time below says more.
 template <typename F>
 double Milliseconds(F&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// Processor milliseconds of this process.
+template <typename F>
+double CpuMilliseconds(F&& work) {
+    const std::clock_t start = std::clock();
+    work();
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 }  // namespace
@@ -60,8 +70,16 @@ int main() {
     std::printf("prepare the list (fold text, parse dates): %.1f ms\n",
                 Milliseconds([&] { filter.Build(articles); }));
 
-    const std::string typed = "kestrova paragraph 7";
+    const std::string typed = "concert number 1999";
     std::size_t rows = 0;
+    {
+        // The same first keystroke again, counted in processor time.
+        ArticleFilter fresh;
+        fresh.Build(articles);
+        std::printf("first keystroke, processor time: %.1f ms\n", CpuMilliseconds([&] {
+                        rows = fresh.Select(articles, typed.substr(0, 1), false).size();
+                    }));
+    }
     // The first keystroke also folds every title and text once.
     std::printf("first keystroke (folds all text once): %.1f ms\n", Milliseconds([&] {
                     rows = filter.Select(articles, typed.substr(0, 1), false).size();
@@ -80,9 +98,8 @@ int main() {
         typed.c_str(), typed.size() - 1, total / (typed.size() - 1), worst, rows);
 
     std::vector<std::size_t> selected;
-    std::printf("unread-only switch: %.1f ms (%zu rows)\n",
-                Milliseconds([&] { selected = filter.Select(articles, "", true); }),
-                selected.size());
+    const double unreadOnly = Milliseconds([&] { selected = filter.Select(articles, "", true); });
+    std::printf("unread-only switch: %.1f ms (%zu rows)\n", unreadOnly, selected.size());
     std::vector<std::size_t> all = filter.Select(articles, "", false);
     std::printf("sort by date, newest first: %.1f ms\n", Milliseconds([&] {
                     filter.Sort(articles, {ArticleSortKey::Date, true}, all);

@@ -8,19 +8,56 @@
 namespace kestrova {
 namespace {
 
-void AppendFolded(std::string_view text, std::string& out) {
-    bool inMarkup = false;
-    bool blank = !out.empty() && out.back() == ' ';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (inMarkup) {
-            inMarkup = c != '>';
-            continue;
+bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// For every byte: itself in lower case when it is plain ASCII text, 0 when it needs a closer
+// look (markup, references, blanks, the lead bytes of letters that fold).
+struct ByteTable {
+    unsigned char Plain[256] = {};
+    constexpr ByteTable() {
+        for (int c = 0; c < 256; ++c) {
+            Plain[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         }
+        for (const unsigned char special : {'<', '&', ' ', '\t', '\r', '\n', '\f', '\v'}) {
+            Plain[special] = 0;
+        }
+        Plain[0] = 0;
+        Plain[0xC3] = 0;
+        Plain[0xD0] = 0;
+    }
+};
+constexpr ByteTable kBytes;
+
+void AppendFolded(std::string_view text, std::string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* const begin = out.data();
+    char* write = begin + start;
+    bool blank = start > 0 && out[start - 1] == ' ';
+    const auto put = [&write](unsigned char c) { *write++ = static_cast<char>(c); };
+    const std::size_t size = text.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i < size; ++i) {
+        // Runs of plain text go through the table without further questions.
+        if (kBytes.Plain[bytes[i]] != 0) {
+            blank = false;
+            do {
+                put(kBytes.Plain[bytes[i]]);
+                ++i;
+            } while (i < size && kBytes.Plain[bytes[i]] != 0);
+            if (i == size) {
+                break;
+            }
+        }
+        const unsigned char c = bytes[i];
         if (c == '<') {
-            inMarkup = true;
+            // Markup is no text; it separates words.
+            const std::size_t end = text.find('>', i);
+            i = end == std::string_view::npos ? size : end;
             if (!blank) {
-                out += ' ';
+                put(' ');
                 blank = true;
             }
             continue;
@@ -34,46 +71,42 @@ void AppendFolded(std::string_view text, std::string& out) {
                 continue;
             }
         }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        if (IsBlank(c)) {
             if (!blank) {
-                out += ' ';
+                put(' ');
                 blank = true;
             }
             continue;
         }
         blank = false;
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < text.size()) {
+        if (c < 0x80) {
+            put(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        } else if (c == 0xC3 && i + 1 < size) {
             // Latin-1 capitals U+00C0 to U+00DE (but the multiplication sign) become small.
-            auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next >= 0x80 && next <= 0x9E && next != 0x97) {
-                next = static_cast<unsigned char>(next + 0x20);
-            }
-            out += static_cast<char>(c);
-            out += static_cast<char>(next);
-            ++i;
-        } else if (c == 0xD0 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[++i]);
+            put(c);
+            put(next >= 0x80 && next <= 0x9E && next != 0x97 ? next + 0x20 : next);
+        } else if (c == 0xD0 && i + 1 < size) {
             // Cyrillic capitals: U+0410 to U+042F and U+0400 to U+040F.
-            const auto next = static_cast<unsigned char>(text[i + 1]);
+            const auto next = static_cast<unsigned char>(text[++i]);
             if (next >= 0x90 && next <= 0x9F) {
-                out += static_cast<char>(0xD0);
-                out += static_cast<char>(next + 0x20);
+                put(0xD0);
+                put(next + 0x20);
             } else if (next >= 0xA0 && next <= 0xAF) {
-                out += static_cast<char>(0xD1);
-                out += static_cast<char>(next - 0x20);
+                put(0xD1);
+                put(next - 0x20);
             } else if (next >= 0x80 && next <= 0x8F) {
-                out += static_cast<char>(0xD1);
-                out += static_cast<char>(next + 0x10);
+                put(0xD1);
+                put(next + 0x10);
             } else {
-                out += static_cast<char>(c);
-                out += static_cast<char>(next);
+                put(c);
+                put(next);
             }
-            ++i;
         } else {
-            out += static_cast<char>(c);
+            put(c);
         }
     }
+    out.resize(static_cast<std::size_t>(write - begin));
 }
 
 std::vector<std::string> Words(std::string_view query) {

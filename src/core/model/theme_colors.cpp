@@ -8,8 +8,10 @@ namespace {
 
 constexpr std::uint32_t kWhite = MakeRgb(255, 255, 255);
 constexpr std::uint32_t kBlack = MakeRgb(0, 0, 0);
-constexpr std::uint32_t kDarkText = MakeRgb(20, 20, 20);
-constexpr std::uint32_t kLightText = MakeRgb(242, 242, 242);
+// Black and white: every colour reads with one of them at 4.58:1 or more, so a flat surface
+// keeps its colour and only the ends of a gradient may have to move.
+constexpr std::uint32_t kDarkText = MakeRgb(0, 0, 0);
+constexpr std::uint32_t kLightText = MakeRgb(255, 255, 255);
 constexpr std::uint32_t kDarkPage = MakeRgb(30, 30, 32);
 
 ThemeSurface Surface(std::uint32_t top, std::uint32_t bottom) {

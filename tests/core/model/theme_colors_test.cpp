@@ -73,9 +73,18 @@ TEST(ThemeColors, SelectedRowsOfTheLowContrastSchemesNowRead) {
         const ThemeColors colors = DeriveThemeColors(scheme.Background, scheme.Effect, false);
         EXPECT_GE(ContrastRatio(colors.Selection.Text, colors.Selection.Top), kReadableContrast)
             << scheme.Name;
-        // The scheme's own colour stays where it already reads.
-        if (ContrastRatio(scheme.Effect, MakeRgb(20, 20, 20)) >= kReadableContrast) {
-            EXPECT_EQ(colors.Selection.Top, scheme.Effect) << scheme.Name;
+        // The scheme's own colour stays: black or white reads on any flat colour.
+        EXPECT_EQ(colors.Selection.Top, scheme.Effect) << scheme.Name;
+    }
+}
+
+TEST(ThemeColors, FlatSurfacesKeepTheirColourWhateverItIs) {
+    for (std::uint32_t grey = 0; grey <= 255; grey += 5) {
+        for (const std::uint32_t colour :
+             {MakeRgb(grey, grey, grey), MakeRgb(grey, 128, 0), MakeRgb(0, grey, 255)}) {
+            const ThemeColors colors = DeriveThemeColors(MakeRgb(131, 175, 235), colour, false);
+            EXPECT_EQ(colors.Selection.Top, colour) << grey;
+            EXPECT_GE(ContrastRatio(colors.Selection.Text, colour), kReadableContrast) << grey;
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "core/model/article_store.h"
 #include "core/model/color_scheme.h"
 #include "core/model/contrast.h"
+#include "gui/ui/article_date_text.h"
 #include "gui/ui/article_filter_bar.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_list_model.h"
@@ -168,6 +169,68 @@ class ReadingCommandsTest : public QObject {
         QCOMPARE(DateOf(2), QString("irgendwann"));
         const QString mango = DateOf(1);
         QVERIFY2(!mango.contains("2026") && !mango.contains("Z"), qPrintable(mango));
+    }
+
+    void datesReadAsPeopleWriteThemInTheirLanguage_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("dayMonth");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("thisYear");
+        QTest::addColumn<QString>("earlier");
+        QTest::newRow("German") << "de_DE"
+                                << "dd.MM."
+                                << "08:30"
+                                << "21.11. 10:00"
+                                << "07.09.02";
+        QTest::newRow("American") << "en_US"
+                                  << "M/d"
+                                  << "8:30 AM"
+                                  << "11/21 10:00 AM"
+                                  << "9/7/02";
+        QTest::newRow("Swedish") << "sv_SE"
+                                 << "MM-dd"
+                                 << "08:30"
+                                 << "11-21 10:00"
+                                 << "2002-09-07";
+    }
+
+    void datesReadAsPeopleWriteThemInTheirLanguage() {
+        QFETCH(QString, locale);
+        const test::EnvVar zone("TZ", "UTC");
+        ::tzset();
+        const QLocale language(locale);
+        QTEST(DayMonthFormat(language), "dayMonth");
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+        // Some languages put a narrow or fixed blank before "AM"; any blank reads the same.
+        const auto text = [&](std::optional<std::time_t> moment) {
+            return ListDateText(moment, "stored", now, language)
+                .replace(QChar(0x202F), ' ')
+                .replace(QChar(0x00A0), ' ');
+        };
+        const auto at = [](int year, int month, int day, int hour, int minute) {
+            return std::optional<std::time_t>(
+                QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC)
+                    .toSecsSinceEpoch());
+        };
+        QTEST(text(at(2026, 12, 14, 8, 30)), "today");
+        QTEST(text(at(2026, 11, 21, 10, 0)), "thisYear");
+        QTEST(text(at(2002, 9, 7, 0, 0)), "earlier");
+        QCOMPARE(text(std::nullopt), QString("stored"));
+    }
+
+    void ctrlNOpensTheNewFeedDialog() {
+        QString title;
+        QTimer::singleShot(300, [&title] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);  // the tree, from the start
+        QCOMPARE(focused, static_cast<QWidget*>(Tree()));
+        QTest::keyClick(focused, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(!title.isEmpty());
     }
 
     void nextUnreadGoesOnIntoTheNextFeed() {
