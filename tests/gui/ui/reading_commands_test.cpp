@@ -233,6 +233,26 @@ class ReadingCommandsTest : public QObject {
         QTRY_VERIFY(!title.isEmpty());
     }
 
+    void f5UpdatesTheSelectedFeedAndShiftF5EveryFeed() {
+        ShowFeed("Technik");
+        Tree()->setFocus();
+        QTest::keyClick(Tree(), Qt::Key_F5);
+        // Nothing answers on port 9: the single feed's run ends with its failure.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            frame_->statusBar()->currentMessage(),
+            QString("Der RSS Feed Technik  konnte nicht aktualisiert werden."), kPageWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), kPageWait);
+        QTest::keyClick(Tree(), Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_VERIFY2_WITH_TIMEOUT(frame_->statusBar()->currentMessage().contains(
+                                      "von 3 RSS Feeds erfolgreich aktualisiert"),
+                                  qPrintable(frame_->statusBar()->currentMessage()), kPageWait);
+        // The browser's history keys belong to the window too.
+        QCOMPARE(frame_->Action(command::BrowserBack)->shortcut(),
+                 QKeySequence(Qt::ALT | Qt::Key_Left));
+        QCOMPARE(frame_->Action(command::BrowserForward)->shortcut(),
+                 QKeySequence(Qt::ALT | Qt::Key_Right));
+    }
+
     void nextUnreadGoesOnIntoTheNextFeed() {
         ShowFeed("Technik");
         List()->setFocus();
