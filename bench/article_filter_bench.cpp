@@ -67,11 +67,28 @@ int main() {
     std::printf("feed: %d articles, %.1f MB of title and text\n", kArticles, bytes / 1e6);
 
     ArticleFilter filter;
-    std::printf("prepare the list (fold text, parse dates): %.1f ms\n",
+    std::printf("fill the list (parse every date): %.1f ms\n",
                 Milliseconds([&] { filter.Build(articles); }));
 
     const std::string typed = "concert number 1999";
     std::size_t rows = 0;
+    {
+        // While the program is idle the text is folded in shares of 500 articles; each share
+        // holds up the window this long.
+        ArticleFilter idle;
+        idle.Build(articles);
+        double worstShare = 0;
+        bool done = false;
+        while (!done) {
+            worstShare = std::max(worstShare,
+                                  Milliseconds([&] { done = idle.PrepareSearch(articles, 500); }));
+        }
+        std::printf(
+            "folding in idle shares of 500 articles: %.1f ms at worst per share; first "
+            "keystroke after it: %.1f ms\n",
+            worstShare,
+            Milliseconds([&] { rows = idle.Select(articles, typed.substr(0, 1), false).size(); }));
+    }
     {
         // The same first keystroke again, counted in processor time.
         ArticleFilter fresh;

@@ -153,27 +153,29 @@ void ArticleFilter::Build(const ArticleList& articles) {
     }
 }
 
-void ArticleFilter::FoldTexts(const ArticleList& articles) {
-    folded_.resize(active_.size());
-    for (std::size_t position = 0; position < active_.size(); ++position) {
-        const std::size_t index = active_[position];
+bool ArticleFilter::PrepareSearch(const ArticleList& articles, std::size_t count) {
+    const std::size_t end = std::min(active_.size(), folded_.size() + count);
+    folded_.reserve(active_.size());
+    while (folded_.size() < end) {
+        const std::size_t index = active_[folded_.size()];
+        std::string& folded = folded_.emplace_back();
         if (index >= articles.size()) {
             continue;
         }
         const CRSSFeed& article = articles[index];
-        std::string& folded = folded_[position];
         folded.reserve(article.Title.size() + article.Description.size() + 1);
         AppendFolded(article.Title, folded);
         folded += '\n';  // a word never spans title and text
         AppendFolded(article.Description, folded);
     }
+    return folded_.size() == active_.size();
 }
 
 std::vector<std::size_t> ArticleFilter::Select(const ArticleList& articles, std::string_view query,
                                                bool unreadOnly) {
     const std::vector<std::string> words = Words(query);
-    if (!words.empty() && folded_.size() != active_.size()) {
-        FoldTexts(articles);
+    if (!words.empty()) {
+        PrepareSearch(articles, active_.size());
     }
     std::vector<std::size_t> rows;
     rows.reserve(active_.size());

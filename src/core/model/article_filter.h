@@ -28,7 +28,8 @@ struct ArticleOrder {
 
 // The active articles of one feed, prepared so that each keystroke in the search field only
 // scans: the parsed date of every article when the list is filled, the folded title and text
-// at the first search (a list nobody searches never pays for it).
+// a share at a time while the program is idle (PrepareSearch), or all at once at the first
+// search that finds them missing.
 class ArticleFilter {
   public:
     // Prepares the index for `articles`; call again whenever the list is refilled.
@@ -40,6 +41,9 @@ class ArticleFilter {
     std::vector<std::size_t> Select(const ArticleList& articles, std::string_view query,
                                     bool unreadOnly);
 
+    // Folds the title and text of up to `count` more articles; true once all are done.
+    bool PrepareSearch(const ArticleList& articles, std::size_t count);
+
     // Orders rows as chosen. Sorting is stable, and an article whose date cannot be read
     // sorts as older than every dated one.
     void Sort(const ArticleList& articles, ArticleOrder order,
@@ -50,9 +54,7 @@ class ArticleFilter {
 
   private:
     std::vector<std::size_t> active_;
-    void FoldTexts(const ArticleList& articles);
-
-    std::vector<std::string> folded_;  // by position in active_; empty until the first search
+    std::vector<std::string> folded_;                // by position in active_, as far as folded
     std::vector<std::optional<std::time_t>> dates_;  // by index in the article list
 };
 

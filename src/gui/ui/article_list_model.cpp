@@ -14,13 +14,26 @@ ArticleListModel::ArticleListModel(ArticleList& articles, QObject* parent)
     : QAbstractTableModel(parent),
       articles_(articles),
       unreadIcon_(UnreadArticleIcon()),
-      readIcon_(ReadArticleIcon()) {}
+      readIcon_(ReadArticleIcon()) {
+    preparing_.setInterval(0);
+    connect(&preparing_, &QTimer::timeout, this, &ArticleListModel::PrepareSearchStep);
+}
 
 void ArticleListModel::Refill() {
     beginResetModel();
     filter_.Build(articles_);
     SelectRows();
     endResetModel();
+    // The search text is folded a share at a time between events, so that the first
+    // keystroke in the search field finds it ready.
+    preparing_.start();
+}
+
+void ArticleListModel::PrepareSearchStep() {
+    constexpr std::size_t kArticlesPerStep = 500;
+    if (filter_.PrepareSearch(articles_, kArticlesPerStep)) {
+        preparing_.stop();
+    }
 }
 
 void ArticleListModel::SelectRows() {
@@ -49,6 +62,7 @@ int ArticleListModel::RowOf(std::size_t articleIndex) const {
 }
 
 void ArticleListModel::Clear() {
+    preparing_.stop();
     beginResetModel();
     filter_.Build({});
     rows_.clear();

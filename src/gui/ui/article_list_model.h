@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 #include <cstddef>
 #include <vector>
 
@@ -53,6 +54,7 @@ class ArticleListModel : public QAbstractTableModel {
 
   private:
     void SelectRows();
+    void PrepareSearchStep();
 
     ArticleList& articles_;
     ArticleFilter filter_;
@@ -65,6 +67,7 @@ class ArticleListModel : public QAbstractTableModel {
     QFont unreadFont_;
     QIcon unreadIcon_;
     QIcon readIcon_;
+    QTimer preparing_;
 };
 
 }  // namespace kestrova

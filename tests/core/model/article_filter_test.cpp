@@ -77,6 +77,24 @@ TEST(ArticleFilter, SelectsByTitleAndTextInAnyCase) {
     EXPECT_EQ(Selected("a", true), (Rows{0, 3}));
 }
 
+TEST(ArticleFilter, SearchTextPreparedInSharesGivesTheSameRows) {
+    const ArticleList articles = SampleFeed();
+    ArticleFilter filter;
+    filter.Build(articles);
+    EXPECT_FALSE(filter.PrepareSearch(articles, 1));
+    EXPECT_FALSE(filter.PrepareSearch(articles, 2));
+    EXPECT_TRUE(filter.PrepareSearch(articles, 2));  // four active articles in all
+    EXPECT_EQ(filter.Select(articles, "polizei", false), (std::vector<std::size_t>{3}));
+    ArticleFilter halfway;
+    halfway.Build(articles);
+    halfway.PrepareSearch(articles, 2);
+    EXPECT_EQ(halfway.Select(articles, "MOTORRAD ZEBRA", false), std::vector<std::size_t>{});
+    EXPECT_EQ(halfway.Select(articles, "safety", false), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(halfway.Select(articles, "heute", false), std::vector<std::size_t>{});
+    EXPECT_EQ(halfway.Select(articles, "\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", false),
+              (std::vector<std::size_t>{4}));
+}
+
 TEST(ArticleFilter, ReadMarksCountWithoutARebuild) {
     ArticleList articles = SampleFeed();
     ArticleFilter filter;
