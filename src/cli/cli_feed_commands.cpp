@@ -1,15 +1,18 @@
 #include <ostream>
 
-#include "core/app/app_core.h"
 #include "cli/cli_command.h"
 #include "cli/cli_commands.h"
-#include "core/update/maker_site.h"
+#include "core/app/app_core.h"
 #include "core/fetch/feed_date.h"
 #include "core/fetch/feed_parser.h"
+#include "core/fetch/feed_reading.h"
 #include "core/fetch/update_observer.h"
 #include "core/fetch/update_run.h"
+#include "core/model/file_utils.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
+#include "core/update/maker_site.h"
+#include "core/update/version_check.h"
 #include "core/update/version_fetch.h"
 
 namespace kestrova {
@@ -19,13 +22,18 @@ constexpr int kExitNotWellFormed = 2;
 constexpr int kVersionCheckTimeOutSeconds = 10;
 
 int Parse(CliContext& context) {
-    XmlDocument document;
-    if (!document.LoadFile(context.Arguments[0])) {
-        context.Err << "kestrova-cli: " << context.Arguments[0]
-                    << " cannot be read or is not well-formed XML\n";
+    // Read as a download is: the same repairs, the same reasons for a refusal.
+    std::string bytes;
+    if (!ReadWholeFile(context.Arguments[0], &bytes)) {
+        context.Err << "kestrova-cli: " << context.Arguments[0] << ": cannot be read\n";
         return kExitNotWellFormed;
     }
-    for (const CRSSFeed& article : ParseFeedDocument(document, std::time(nullptr))) {
+    const FeedReading reading = ReadFeedBytes(bytes, "", "", std::time(nullptr));
+    if (!reading.Ok) {
+        context.Err << "kestrova-cli: " << context.Arguments[0] << ": " << reading.Reason << '\n';
+        return kExitNotWellFormed;
+    }
+    for (const CRSSFeed& article : reading.Feed.Articles) {
         context.Out << EscapeField(article.Title) << '\t' << EscapeField(article.Date) << '\t'
                     << EscapeField(article.Autor) << '\t' << EscapeField(article.Link) << '\t'
                     << EscapeField(article.Image) << '\t' << EscapeField(article.Description)
@@ -35,7 +43,7 @@ int Parse(CliContext& context) {
 }
 
 int CleanDate(CliContext& context) {
-    context.Out << CleanFeedDate(context.Arguments[0]) << '\n';
+    context.Out << NormalizeFeedDate(context.Arguments[0]) << '\n';
     return kExitOk;
 }
 
@@ -78,9 +86,12 @@ int Update(CliContext& context) {
 
 int CheckUpdate(CliContext& context) {
     const std::string remote = FetchRemoteVersion(DefaultMakerSite(), kVersionCheckTimeOutSeconds);
-    if (!remote.empty()) {
-        context.Out << remote << '\n';
+    if (!NamesAVersion(remote)) {
+        // No network, a time-out or an answer without a version: say so, not "up to date".
+        context.Err << "kestrova-cli: the update check failed\n";
+        return kExitFailure;
     }
+    context.Out << remote << '\n';
     return kExitOk;
 }
 

@@ -1,8 +1,8 @@
 #include <ostream>
 
-#include "core/app/app_core.h"
 #include "cli/cli_command.h"
 #include "cli/cli_commands.h"
+#include "core/app/app_core.h"
 #include "core/fetch/update_run.h"
 #include "core/lang/load_text.h"
 #include "core/model/article_store.h"
@@ -98,7 +98,7 @@ int Articles(CliContext& context) {
     return kExitOk;
 }
 
-int ImportOpmlFile(CliContext& context) {
+int ImportOpmlCommand(CliContext& context) {
     CAppCore& app = *context.App;
     if (!ImportOpml(app.Store, context.Arguments[0])) {
         context.Err << LoadText(19007, "Fehler beim Importieren der OPML Datei.") << '\n';
@@ -121,7 +121,7 @@ std::vector<CliCommand> StoreCommands() {
         {"articles", "GROUP_INDEX FEED_INDEX",
          "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles},
         {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
-         ImportOpmlFile},
+         ImportOpmlCommand},
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/cli_commands.h"
 #include "core/lang/load_text.h"
+#include "core/model/time_format.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 
@@ -67,26 +68,31 @@ TEST_F(CliFeedCommandsTest, ParsePrintsOneEscapedLinePerArticle) {
     std::string second;
     std::getline(lines, first);
     std::getline(lines, second);
-    EXPECT_EQ(first,
-              "A\\ttab\t15 JUN 2005 14:30:00\tAnn\thttp://x/a\thttp://x/logo.png\t"
-              "line1\\nline2 back\\\\slash");
-    EXPECT_EQ(second.rfind("B\t", 0), 0u);  // an undated article gets the fetch time
-    EXPECT_EQ(second.size(), std::string("B\t2026-12-13 10:00:00\t\t\thttp://x/logo.png\t").size());
+    // White space in a title is one blank, like any markup it may carry.
+    EXPECT_EQ(first, "A tab\t" + FormatLocalTime(1118845800, kSecondStampFormat) +
+                         "\tAnn\thttp://x/a\thttp://x/logo.png\tline1\\nline2 back\\\\slash");
+    // A text that names no date is kept as the feed wrote it.
+    EXPECT_EQ(second, "B\t2005\t\t\thttp://x/logo.png\t");
 }
 
-TEST_F(CliFeedCommandsTest, ParseRefusesWhatIsNotWellFormed) {
-    WriteTextFile(data.File("broken.xml"), "<rss><channel>");
-    for (const std::string& path : {data.File("broken.xml"), data.File("missing.xml")}) {
+TEST_F(CliFeedCommandsTest, ParseRefusesWhatIsNotWellFormedAndSaysWhy) {
+    WriteTextFile(data.File("broken.xml"), "<rss>\n<channel>");
+    WriteTextFile(data.File("page.xml"), "<html><body/></html>");
+    for (const auto& [path, reason] :
+         {std::pair<std::string, std::string>{data.File("broken.xml"),
+                                              ": not well-formed at line 2: "},
+          {data.File("page.xml"), ": not a feed (root element html)\n"},
+          {data.File("missing.xml"), ": cannot be read\n"}}) {
         const Outcome outcome = Run({"parse", path}, false);
         EXPECT_EQ(outcome.Exit, 2);
         EXPECT_EQ(outcome.Out, "");
-        EXPECT_NE(outcome.Err.find(path), std::string::npos);
+        EXPECT_EQ(outcome.Err.rfind("kestrova-cli: " + path + reason, 0), 0u) << outcome.Err;
     }
 }
 
 TEST_F(CliFeedCommandsTest, CleanDatePrintsTheStoredForm) {
     EXPECT_EQ(Run({"clean-date", "Wed, 15 Jun 2005 14:30:00 -0500"}, false).Out,
-              "15 JUN 2005 14:30:00\n");
+              FormatLocalTime(1118863800, kSecondStampFormat) + "\n");
 }
 
 TEST_F(CliFeedCommandsTest, UpdateFetchesReportsAndSaves) {
@@ -144,7 +150,7 @@ TEST_F(CliFeedCommandsTest, ImportOpmlAddsAGroupAndSavesIt) {
     EXPECT_EQ(again.Err, "Fehler beim Importieren der OPML Datei.\n");
 }
 
-TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrNothing) {
+TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrThatTheCheckFailed) {
     server.Serve("/dwnld/version.xml", 200,
                  "<Torvanel><Products Kestrova=\"0.9.8.1076\"/></Torvanel>");
     {
@@ -155,8 +161,9 @@ TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrNothing) {
     }
     EnvVar nowhere("KESTROVA_MAKER_URL", "http://127.0.0.1:9");  // nothing listens there
     const Outcome outcome = Run({"check-update"}, false);
-    EXPECT_EQ(outcome.Exit, 0);
+    EXPECT_EQ(outcome.Exit, kExitFailure);
     EXPECT_EQ(outcome.Out, "");
+    EXPECT_EQ(outcome.Err, "kestrova-cli: the update check failed\n");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/lang/load_text.h"
-#include "core/model/text_utils.h"
+#include "core/model/html_text.h"
 
 namespace kestrova {
 namespace {

@@ -1,23 +1,47 @@
 #include "core/fetch/article_merge.h"
 
+#include "core/fetch/feed_parser.h"
 #include "core/model/article_store.h"
 
 namespace kestrova {
+namespace {
 
-bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
+bool IsKnown(const std::string& title, const std::string& description, const std::string& link,
+             const ArticleList& stored) {
     for (const CRSSFeed& candidate : stored) {
-        if (candidate.Title.find(parsed.Title) != std::string::npos &&
-            (candidate.Description.empty() || candidate.Description == parsed.Description)) {
+        const bool sameTitle = candidate.Title == title;
+        if ((sameTitle || candidate.Title.find(title) != std::string::npos) &&
+            (candidate.Description.empty() || candidate.Description == description) &&
+            (sameTitle || candidate.Link.empty() || link.empty() || candidate.Link == link)) {
             return true;
         }
     }
     return false;
 }
 
-std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored) {
+}  // namespace
+
+bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
+    return IsKnown(parsed.Title, parsed.Description, parsed.Link, stored);
+}
+
+bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
+                    const ArticleList& stored) {
+    // An empty earlier title means the earlier version dropped the item: nothing of it can
+    // be stored, and an empty title would be part of every title.
+    return IsKnownArticle(parsed, stored) ||
+           (!earlier.Title.empty() &&
+            IsKnown(earlier.Title, earlier.Description, earlier.Link, stored));
+}
+
+std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
+                             const std::vector<EarlierReading>& earlier) {
     std::size_t inserted = 0;
-    for (const CRSSFeed& article : parsed) {
-        if (!IsKnownArticle(article, stored)) {
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        const CRSSFeed& article = parsed[i];
+        const bool known = i < earlier.size() ? IsKnownArticle(article, earlier[i], stored)
+                                              : IsKnownArticle(article, stored);
+        if (!known) {
             stored.insert(stored.begin() + static_cast<std::ptrdiff_t>(inserted), article);
             ++inserted;
         }
@@ -30,11 +54,12 @@ std::mutex& ArticleFilesMutex() {
     return mutex;
 }
 
-MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList& parsed) {
+MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList& parsed,
+                                     const std::vector<EarlierReading>& earlier) {
     ArticleList stored;
     LoadArticles(path, ArticleFileMode::Update, stored);
     MergeResult result;
-    result.Added = MergeNewArticles(parsed, stored);
+    result.Added = MergeNewArticles(parsed, stored, earlier);
     if (result.Added > 0) {
         result.Saved = SaveArticles(path, ArticleFileMode::Update, stored);
     }

@@ -4,12 +4,10 @@
 #include <exception>
 
 #include "core/fetch/article_merge.h"
-#include "core/fetch/feed_parser.h"
-#include "core/fetch/http_download.h"
+#include "core/fetch/feed_reading.h"
 #include "core/fetch/update_observer.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
-#include "core/model/xml_document.h"
 
 namespace kestrova {
 
@@ -40,11 +38,13 @@ int CRSSFeedDownloader::UpdateFeed(std::int32_t group, std::int32_t feed, bool s
     }
     busyFeed_ = position;
     downloadingFeed_ = position;
+    lastReason_.clear();
     int result;
     try {
         result = Fetch(group, *snapshot, skipTreeRefresh, observer);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         result = kUpdateInternalError;
+        lastReason_ = error.what();
     }
     RemoveFileIfExists(TempPath());
     busyFeed_ = FeedPosition{};
@@ -58,14 +58,12 @@ int CRSSFeedDownloader::Fetch(std::int32_t group, const FeedSnapshot& feed, bool
     options.TimeOutSeconds = store_.TimeOut.load();
     options.MaxBytes = MaxDownloadBytes;
     options.UserAgent = "Kestrova/" + version_;
-    if (DownloadToFile(feed.Feed.Link, TempPath(), options).Status != DownloadStatus::Ok) {
+    const FeedReading reading =
+        DownloadAndReadFeed(feed.Feed.Link, TempPath(), options, std::time(nullptr));
+    if (!reading.Ok) {
+        lastReason_ = reading.Reason;
         return kUpdateDownloadError;
     }
-    XmlDocument document;
-    if (!document.LoadFile(TempPath())) {
-        return kUpdateDownloadError;
-    }
-    const ArticleList parsed = ParseFeedDocument(document, std::time(nullptr));
 
     std::size_t added;
     {
@@ -78,8 +76,10 @@ int CRSSFeedDownloader::Fetch(std::int32_t group, const FeedSnapshot& feed, bool
         }
         const std::string path =
             ArticleStorePath(programDirectory_, current->GroupName, current->Feed.Desc);
-        const MergeResult merge = MergeIntoStoreFileLocked(path, parsed);
+        const MergeResult merge =
+            MergeIntoStoreFileLocked(path, reading.Feed.Articles, reading.Feed.Earlier);
         if (!merge.Saved) {
+            lastReason_ = "cannot write " + path;
             return kUpdateInternalError;
         }
         added = merge.Added;

@@ -33,6 +33,10 @@ class CRSSFeedDownloader {
 
     std::string TempPath() const;
 
+    // Why the last UpdateFeed failed ("HTTP status 404", "not well-formed at line 3: ...");
+    // empty after a success. Read on the thread that called UpdateFeed.
+    const std::string& LastReason() const { return lastReason_; }
+
     // Largest download accepted for one feed.
     std::uint64_t MaxDownloadBytes = 64ull * 1024 * 1024;
 
@@ -45,6 +49,7 @@ class CRSSFeedDownloader {
     const std::string& version_;
     std::atomic<FeedPosition>& busyFeed_;
     std::atomic<FeedPosition>& downloadingFeed_;
+    std::string lastReason_;
 };
 
 }  // namespace kestrova

@@ -2,11 +2,21 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/model/subscription_model.h"
 #include "core/model/xml_document.h"
 
 namespace kestrova {
+
+// What an earlier version of the program read from an item: its title, description and link
+// as they stand in article stores written before the fuller reading. The merge compares
+// these with stored articles too, so that an upgrade brings no stored article back as new.
+struct EarlierReading {
+    std::string Title;  // empty when that version dropped the item
+    std::string Description;
+    std::string Link;
+};
 
 // What the walk over one feed document carries from node to node.
 struct FeedParseState {
@@ -16,8 +26,10 @@ struct FeedParseState {
 
     // Collected articles, in document order.
     ArticleList Parsed;
-    // The text of the latest "url" child of an "image" met so far; articles get the picture
-    // seen before them, never one further down.
+    // For each article of Parsed, at the same index.
+    std::vector<EarlierReading> Earlier;
+    // The address of the latest "url" child of an "image" met so far; articles get the
+    // picture seen before them, never one further down.
     std::string ImageUrl;
     // `now` as "%Y-%m-%d %H:%M", the PullTime of every article.
     std::string PullTime;
@@ -26,12 +38,27 @@ struct FeedParseState {
 };
 
 // Walks `node` and everything below it, depth first, collecting an article for every "item"
-// (RSS 0.9x, 2.0, RDF) and "entry" (Atom) with a title. The format is never detected: the
-// same walk serves them all. Never throws; a node whose handling fails is skipped with its
-// subtree, and the walk goes on with its next sibling.
+// (RSS 0.9x, 2.0, RDF) and "entry" (Atom). The format is never detected: the same walk
+// serves them all. Never throws; a node whose handling fails is skipped with its subtree,
+// and the walk goes on with its next sibling.
 void ParseNode(const XmlNode& node, FeedParseState& state);
 
-// The articles of a loaded feed document, in document order, stamped with the fetch time `now`.
+struct ParsedFeed {
+    ArticleList Articles;
+    std::vector<EarlierReading> Earlier;  // one per article
+};
+
+// The articles of a loaded feed document, in document order, stamped with the fetch time
+// `now`. Relative addresses resolve against the document's xml:base and the address it was
+// loaded from.
+ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now);
+
+// The articles alone.
 ArticleList ParseFeedDocument(const XmlDocument& document, std::time_t now);
+
+// Why a loaded document is not taken as a feed, such as "not a feed (root element html)";
+// empty for a feed. A document whose root is not one of a feed's is a feed still when it
+// holds articles.
+std::string NotAFeedReason(const XmlDocument& document, std::size_t articleCount);
 
 }  // namespace kestrova

@@ -138,6 +138,14 @@ DownloadResult Perform(const std::string& url, const DownloadOptions& options, B
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.HttpCode);
+    const char* info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &info) == CURLE_OK && info != nullptr) {
+        result.ContentType = info;
+    }
+    info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &info) == CURLE_OK && info != nullptr) {
+        result.EffectiveUrl = info;
+    }
 
     if (transfer.TimedOut || code == CURLE_OPERATION_TIMEDOUT) {
         result.Status = DownloadStatus::TimedOut;

@@ -28,6 +28,9 @@ struct DownloadResult {
     long HttpCode = 0;
     // A short English description for logs and tests; empty on success.
     std::string Error;
+    // The Content-Type of the answer, and the address it finally came from after redirects.
+    std::string ContentType;
+    std::string EffectiveUrl;
 };
 
 // Downloads an http: or https: address into a file, following up to 10 redirects and accepting

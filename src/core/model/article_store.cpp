@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/model/store_file_names.h"
 #include "core/model/text_utils.h"
 #include "core/model/time_format.h"
 #include "core/model/xml_document.h"
@@ -11,13 +12,7 @@ namespace kestrova {
 
 std::string ArticleStorePath(const std::string& programDirectory, const std::string& groupName,
                              const std::string& feedDesc) {
-    std::string fileName = groupName + feedDesc + ".config";
-    for (char& c : fileName) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    return programDirectory + fileName;
+    return programDirectory + ArticleStoreFileName(groupName, feedDesc);
 }
 
 void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles) {

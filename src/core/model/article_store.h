@@ -13,9 +13,8 @@ enum class ArticleFileMode {
     Update,
 };
 
-// The store file of a feed: the program directory, the group name and the feed name joined,
-// then ".config". A slash in a name would lead into another directory, so it is written as
-// an underscore: every store file stays directly inside the program directory.
+// The store file of a feed: the program directory and ArticleStoreFileName (the group name
+// and the feed name joined, then ".config").
 std::string ArticleStorePath(const std::string& programDirectory, const std::string& groupName,
                              const std::string& feedDesc);
 

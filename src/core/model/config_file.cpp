@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/model/store_file_names.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
 #include "core/model/xml_writer.h"
@@ -34,7 +35,22 @@ void ReadBool(const XmlNode& settings, const char* name, bool& target) {
     }
 }
 
+// Only digits count as an ID; "x" would read as 0 and share that ID with others.
+bool IsDecimalId(std::string_view text) {
+    const std::string_view digits = Trim(text);
+    if (digits.empty() || digits.size() > 10) {
+        return false;
+    }
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return ParseDecimal(digits) <= 0xFFFFFFFFll;
+}
+
 void ReadGroups(CConfig& config, const XmlNode& groupList) {
+    std::vector<std::vector<bool>> numericIds;
     for (XmlNode child = groupList.FirstChild(); child; child = child.NextSibling()) {
         const XmlNode nameNode = child.SelectSingleNode("Name");
         const std::int32_t index = config.AddGroup(nameNode ? nameNode.Text() : child.Name());
@@ -44,13 +60,16 @@ void ReadGroups(CConfig& config, const XmlNode& groupList) {
         }
         const std::vector<XmlNode> feeds = child.SelectNodes("FeedList");
         config.FeedCount += static_cast<std::int32_t>(feeds.size());
+        std::vector<bool>& numeric = numericIds.emplace_back();
         for (const XmlNode& feedNode : feeds) {
             Subscription feed;
             feed.Link = feedNode.Attribute("Link").value_or("");
             feed.Desc = feedNode.Attribute("Desc").value_or("");
             feed.LastCheck = feedNode.Attribute("LastCheck").value_or("");
             feed.Unread = ParseUInt32(feedNode.Attribute("Unread").value_or("0"));
-            if (const auto id = feedNode.Attribute("ID")) {
+            const std::optional<std::string> id = feedNode.Attribute("ID");
+            numeric.push_back(!id || IsDecimalId(*id));
+            if (id) {
                 feed.ID = ParseUInt32(*id);
             } else {
                 // A full group has no free ID left; such a feed keeps ID 0.
@@ -59,6 +78,7 @@ void ReadGroups(CConfig& config, const XmlNode& groupList) {
             group.AppendFeed(std::move(feed));
         }
     }
+    MakeFeedsDistinct(config, numericIds);
 }
 
 void ReadSettings(CConfig& config, const XmlNode& settings) {
@@ -128,7 +148,9 @@ void WriteSettings(XmlWriter& writer, const CConfig& config) {
 void LoadConfig(CConfig& config, const std::string& path) {
     try {
         XmlDocument document;
-        if (!document.LoadFile(path)) {
+        XmlLoadOptions options;
+        options.OwnRoot = "Kestrova";
+        if (!document.LoadFile(path, options)) {
             return;
         }
         if (const XmlNode groupList = document.Node().SelectSingleNode("Kestrova/GroupList")) {

@@ -29,9 +29,6 @@ std::uint32_t ParseUInt32(std::string_view text);
 // Removes leading and trailing characters found in `characters`.
 std::string_view Trim(std::string_view text, std::string_view characters = " \t\r\n\f\v");
 
-// Text made safe to stand in HTML, in element content and in quoted attributes alike.
-std::string EscapeHtml(std::string_view text);
-
 // ASCII lower-casing; other bytes, those of multibyte characters included, stay as they are.
 std::string AsciiLower(std::string_view text);
 

@@ -45,6 +45,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t pos, char32_t* cod
     return length;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -62,6 +64,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five unassigned ones map to their C1 control codes.
 constexpr char16_t kCp1252High[32] = {
@@ -97,6 +101,23 @@ std::string Cp1252ToUtf8(std::string_view text) {
             AppendUtf8(out, kCp1252High[byte - 0x80]);
         } else {
             AppendUtf8(out, byte);
+        }
+    }
+    return out;
+}
+
+std::string RepairStrayBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    char32_t cp;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = SequenceLength(text, pos, &cp);
+        if (length == 0) {
+            out += Cp1252ToUtf8(text.substr(pos, 1));
+            ++pos;
+        } else {
+            out.append(text, pos, length);
+            pos += length;
         }
     }
     return out;

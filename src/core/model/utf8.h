@@ -16,6 +16,13 @@ std::string Cp1252ToUtf8(std::string_view text);
 // Returns the text unchanged when it is valid UTF-8, otherwise decoded as Windows-1252.
 std::string ToValidUtf8(std::string_view text);
 
+// Keeps every valid UTF-8 sequence and decodes each byte that is not part of one as
+// Windows-1252: a UTF-8 document with a few stray Latin-1 bytes keeps all of its text.
+std::string RepairStrayBytes(std::string_view text);
+
+// Appends the code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // True when the text is valid UTF-8 made only of characters that XML 1.0 allows.
 bool IsCleanXmlText(std::string_view text);
 

@@ -6,7 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
-#include <libxml/xmlreader.h>
+#include <libxml/uri.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,10 +98,6 @@ int CloseFile(void* context) {
     return std::fclose(static_cast<std::FILE*>(context));
 }
 
-std::string ReaderText(const xmlChar* text) {
-    return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
-}
-
 bool IsXmlBlank(const xmlChar* text) {
     if (text == nullptr) {
         return true;
@@ -143,6 +139,54 @@ std::string QualifiedName(const xmlChar* name, const xmlNs* ns) {
     }
     result += FromXml(name);
     return result;
+}
+
+// "not well-formed at line 3: Opening and ending tag mismatch: b and a", on one line.
+std::string DescribeParseError(const xmlError* error) {
+    if (error == nullptr || error->code == XML_ERR_OK) {
+        return "not well-formed";
+    }
+    std::string message = error->message ? error->message : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+        message.pop_back();
+    }
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::string text = "not well-formed";
+    if (error->line > 0) {
+        text += " at line " + std::to_string(error->line);
+    }
+    if (!message.empty()) {
+        text += ": " + message;
+    }
+    return text;
+}
+
+// The first error of the parse on this thread goes here while a document is loaded: later
+// ones follow from it and say less.
+thread_local std::string* tFirstError = nullptr;
+
+void RecordFirstError(void*, xmlErrorPtr error) {
+    if (tFirstError != nullptr && tFirstError->empty() && error != nullptr &&
+        error->level >= XML_ERR_ERROR) {
+        *tFirstError = DescribeParseError(error);
+    }
+}
+
+// True when the document begins with the start tag of `root` (after white space at most).
+// Such a document has no prolog, so no DTD and no entity declarations: lifting libxml2's
+// size limits for it cannot let an entity expansion loose.
+bool StartsWithOwnRoot(std::string_view data, std::string_view root) {
+    if (root.empty()) {
+        return false;
+    }
+    const std::size_t start = data.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || data.compare(start, 1, "<") != 0 ||
+        data.compare(start + 1, root.size(), root) != 0 || start + 1 + root.size() >= data.size()) {
+        return false;
+    }
+    const char after = data[start + 1 + root.size()];
+    return after == '>' || after == '/' || after == ' ' || after == '\t' || after == '\r' ||
+           after == '\n';
 }
 
 }  // namespace
@@ -288,6 +332,36 @@ std::string XmlNode::Text() const {
     return TakeXmlString(xmlNodeGetContent(node_));
 }
 
+std::string XmlNode::InnerXml() const {
+    if (!node_) {
+        return {};
+    }
+    std::string markup;
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer == nullptr) {
+        return markup;
+    }
+    for (xmlNodePtr child = node_->children; child; child = child->next) {
+        xmlNodeDump(buffer, node_->doc, child, 0, 0);
+    }
+    markup = FromXml(xmlBufferContent(buffer));
+    xmlBufferFree(buffer);
+    return markup;
+}
+
+std::string XmlNode::ResolveUrl(const std::string& reference) const {
+    if (!node_ || node_->doc == nullptr) {
+        return reference;
+    }
+    xmlChar* base = xmlNodeGetBase(node_->doc, node_);
+    if (base == nullptr) {
+        return reference;
+    }
+    xmlChar* resolved = xmlBuildURI(reinterpret_cast<const xmlChar*>(reference.c_str()), base);
+    xmlFree(base);
+    return resolved ? TakeXmlString(resolved) : reference;
+}
+
 XmlDocument::XmlDocument() {
     InitialiseLibxml();
 }
@@ -317,29 +391,53 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept {
 }
 
 bool XmlDocument::LoadFile(const std::string& path) {
+    return LoadFile(path, XmlLoadOptions());
+}
+
+bool XmlDocument::LoadFile(const std::string& path, const XmlLoadOptions& options) {
     std::string data;
     if (!ReadWholeFile(path, &data)) {
         Release();
         return false;
     }
-    return LoadMemory(data);
+    return LoadMemory(data, options, nullptr);
 }
 
 bool XmlDocument::LoadMemory(std::string_view data) {
+    return LoadMemory(data, XmlLoadOptions(), nullptr);
+}
+
+bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOptions,
+                             std::string* problem) {
     Release();
     SilenceErrors();
     xmlParserCtxtPtr context = xmlNewParserCtxt();
     if (context == nullptr) {
+        if (problem) {
+            *problem = "out of memory";
+        }
         return false;
     }
     context->sax->getEntity = GetEntityWithHtmlFallback;
-    const int options = kParseOptions;
+    std::string firstError;
+    context->sax->serror = RecordFirstError;
+    tFirstError = &firstError;
+    const int options = StartsWithOwnRoot(data, loadOptions.OwnRoot)
+                            ? kParseOptions | XML_PARSE_HUGE
+                            : kParseOptions;
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load.
     MemoryReader reader{data};
+    const char* url = loadOptions.BaseUrl.empty() ? nullptr : loadOptions.BaseUrl.c_str();
+    const char* encoding = loadOptions.Encoding.empty() ? nullptr : loadOptions.Encoding.c_str();
     xmlDocPtr parsed =
-        xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, nullptr, nullptr, options);
+        xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, url, encoding, options);
     const bool wellFormed = parsed != nullptr && context->wellFormed;
+    tFirstError = nullptr;
+    if (!wellFormed && problem) {
+        *problem =
+            !firstError.empty() ? firstError : DescribeParseError(xmlCtxtGetLastError(context));
+    }
     xmlFreeParserCtxt(context);
     if (!wellFormed) {
         if (parsed) {
@@ -360,6 +458,69 @@ XmlNode XmlDocument::RootElement() const {
     return XmlNode(doc_ ? xmlDocGetRootElement(doc_) : nullptr);
 }
 
+namespace {
+
+// What the SAX callbacks of ReadChildElements share.
+struct ChildElementReader {
+    std::string_view Root;
+    std::string_view Child;
+    const std::function<void(std::vector<XmlAttribute>&)>* Visit = nullptr;
+    int Depth = 0;
+    bool RootMatches = false;
+    bool VisitFailed = false;
+    std::vector<XmlAttribute> Attributes;
+};
+
+std::string SaxName(const xmlChar* localName, const xmlChar* prefix) {
+    std::string name;
+    if (prefix != nullptr) {
+        name = FromXml(prefix);
+        name += ':';
+    }
+    return name + FromXml(localName);
+}
+
+void OnChildStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                  int, const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* reader = static_cast<ChildElementReader*>(parser->_private);
+    const int depth = reader->Depth++;
+    if (depth > 1) {
+        return;
+    }
+    const std::string name = SaxName(localName, prefix);
+    if (depth == 0) {
+        reader->RootMatches = name == reader->Root;
+        return;
+    }
+    if (!reader->RootMatches || name != reader->Child) {
+        return;
+    }
+    try {
+        reader->Attributes.clear();
+        // Five entries per attribute: local name, prefix, namespace, value start, value end.
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            reader->Attributes.push_back(
+                {SaxName(attribute[0], attribute[1]),
+                 std::string(reinterpret_cast<const char*>(attribute[3]),
+                             static_cast<std::size_t>(attribute[4] - attribute[3]))});
+        }
+        (*reader->Visit)(reader->Attributes);
+    } catch (...) {
+        // Nothing may unwind through libxml2's C frames.
+        reader->VisitFailed = true;
+        xmlStopParser(parser);
+    }
+}
+
+void OnChildEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    --static_cast<ChildElementReader*>(parser->_private)->Depth;
+}
+
+}  // namespace
+
 bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
                        const std::function<void(std::vector<XmlAttribute>&)>& visit) {
     InitialiseLibxml();
@@ -368,35 +529,46 @@ bool ReadChildElements(const std::string& path, std::string_view root, std::stri
     if (file == nullptr) {
         return false;
     }
-    // The reader closes the file, also when it cannot be created.
-    xmlTextReaderPtr reader =
-        xmlReaderForIO(ReadFromFile, CloseFile, file, nullptr, nullptr, kParseOptions);
-    if (reader == nullptr) {
+    char head[256];
+    const std::size_t headSize = std::fread(head, 1, sizeof head, file);
+    const bool own = StartsWithOwnRoot(std::string_view(head, headSize), root);
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
         return false;
     }
-    bool rootMatches = false;
-    std::vector<XmlAttribute> attributes;
-    int status;
-    while ((status = xmlTextReaderRead(reader)) == 1) {
-        if (xmlTextReaderNodeType(reader) != XML_READER_TYPE_ELEMENT) {
-            continue;
-        }
-        const int depth = xmlTextReaderDepth(reader);
-        const std::string name = ReaderText(xmlTextReaderConstName(reader));
-        if (depth == 0) {
-            rootMatches = name == root;
-        } else if (depth == 1 && rootMatches && name == child) {
-            attributes.clear();
-            while (xmlTextReaderMoveToNextAttribute(reader) == 1) {
-                attributes.push_back({ReaderText(xmlTextReaderConstName(reader)),
-                                      ReaderText(xmlTextReaderConstValue(reader))});
-            }
-            xmlTextReaderMoveToElement(reader);
-            visit(attributes);
-        }
+    // SAX over a pulling parser: no tree is built, and unlike the push-fed text reader the
+    // time stays linear in the length of one element's attributes.
+    xmlSAXHandler handler;
+    xmlSAXVersion(&handler, 2);
+    handler.startElementNs = OnChildStart;
+    handler.endElementNs = OnChildEnd;
+    handler.characters = nullptr;
+    handler.cdataBlock = nullptr;
+    handler.ignorableWhitespace = nullptr;
+    handler.comment = nullptr;
+    handler.processingInstruction = nullptr;
+    handler.reference = nullptr;
+    handler.serror = IgnoreStructuredError;
+    // The context closes the file, also when it cannot be created.
+    xmlParserCtxtPtr context = xmlCreateIOParserCtxt(&handler, nullptr, ReadFromFile, CloseFile,
+                                                     file, XML_CHAR_ENCODING_NONE);
+    if (context == nullptr) {
+        return false;
     }
-    xmlFreeTextReader(reader);
-    return status == 0;
+    ChildElementReader reader;
+    reader.Root = root;
+    reader.Child = child;
+    reader.Visit = &visit;
+    context->_private = &reader;
+    xmlCtxtUseOptions(context, own ? kParseOptions | XML_PARSE_HUGE : kParseOptions);
+    const bool parsed = xmlParseDocument(context) == 0;
+    const bool wellFormed = parsed && context->wellFormed && !reader.VisitFailed;
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(context);
+    return wellFormed;
 }
 
 }  // namespace kestrova

@@ -70,8 +70,29 @@ class XmlNode {
     // The text of the node; for an element the concatenated text of everything inside it.
     std::string Text() const;
 
+    // The markup inside an element (its children serialised), for embedded XHTML.
+    std::string InnerXml() const;
+
+    // `reference` resolved against the node's base address: its xml:base attributes and
+    // those of its ancestors, then the address the document was loaded from. Returned
+    // unchanged when there is nothing to resolve it against or it cannot be resolved.
+    std::string ResolveUrl(const std::string& reference) const;
+
   private:
     _xmlNode* node_ = nullptr;
+};
+
+// How a document from outside (a feed) is read, beyond the strict defaults.
+struct XmlLoadOptions {
+    // The character encoding to read with when the document declares none; empty for the
+    // XML default (UTF-8, or what a byte order mark says).
+    std::string Encoding;
+    // The address the document came from: relative addresses inside it resolve against it.
+    std::string BaseUrl;
+    // The root element of the program's own files ("Kestrova"). A document that starts right
+    // with it has no prolog and so no document type that could declare entities: it is read
+    // without libxml2's size limits, which would refuse long values the program wrote itself.
+    std::string OwnRoot;
 };
 
 class XmlDocument {
@@ -86,7 +107,11 @@ class XmlDocument {
     // Replaces the content by the parsed file or buffer; false (and no document) when it
     // cannot be read or is not well-formed.
     bool LoadFile(const std::string& path);
+    bool LoadFile(const std::string& path, const XmlLoadOptions& options);
     bool LoadMemory(std::string_view data);
+    // As above; on failure `problem` (when given) receives the reason, such as
+    // "not well-formed at line 3: Opening and ending tag mismatch: b and a".
+    bool LoadMemory(std::string_view data, const XmlLoadOptions& options, std::string* problem);
 
     // The document node: select "Root/Child" paths from here.
     XmlNode Node() const;
@@ -101,7 +126,8 @@ class XmlDocument {
 // Reads a file front to back without building a tree and hands over the attributes of every
 // `child` element directly under a root element named `root`, in document order. For large
 // files of flat records, such as an article store. Returns false when the file cannot be read
-// or is not well-formed; `visit` may have been called for the elements before the fault.
+// or is not well-formed; `visit` may have been called for the elements before the fault. A
+// file that starts right with the root element is read without size limits (see OwnRoot).
 bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
                        const std::function<void(std::vector<XmlAttribute>&)>& visit);
 

@@ -14,6 +14,12 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
         repaired = SanitizeXmlText(text);
         text = repaired;
     }
+    // A longer value would be written but refused by the reader's limits, and the whole file
+    // with it.
+    if (text.size() > kMaxXmlValueBytes) {
+        repaired = Utf8TruncateBytes(text, kMaxXmlValueBytes);
+        text = repaired;
+    }
     for (const char c : text) {
         switch (c) {
             case '&':

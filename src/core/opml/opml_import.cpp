@@ -3,7 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/model/store_file_names.h"
 #include "core/model/text_utils.h"
+#include "core/model/utf8.h"
 #include "core/model/xml_document.h"
 
 namespace kestrova {
@@ -41,47 +43,77 @@ std::string FeedNameOf(const XmlNode& outline) {
     return outline.Attribute("title").value_or(std::string());
 }
 
-bool ImportDocument(CConfig& config, const XmlDocument& document) {
+struct OpmlFeed {
+    std::string Name;
+    std::string Url;
+};
+
+// Every outline with a name and an address, depth first in document order: folders are
+// opened, whatever they are called.
+void CollectFeeds(const XmlNode& parent, std::vector<OpmlFeed>& feeds) {
+    for (XmlNode outline = parent.FirstChild(); outline; outline = outline.NextSibling()) {
+        if (outline.Type() != XmlNodeType::Element || outline.Name() != "outline") {
+            continue;
+        }
+        const std::string feedName = FeedNameOf(outline);
+        const std::string url = outline.Attribute("xmlUrl").value_or(std::string());
+        if (!feedName.empty() && !url.empty()) {
+            feeds.push_back({Utf8TruncateBytes(feedName, kMaxOpmlNameBytes), url});
+        }
+        CollectFeeds(outline, feeds);
+    }
+}
+
+OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
     const XmlNode root = document.Node();
-    const std::string name = GroupNameOf(root);
-    // Only the outlines directly under <body> are feeds; folders of feeds below them are not
-    // opened, so a categorised export yields an empty group.
-    const std::vector<XmlNode> outlines = root.SelectNodes("opml/body/outline");
-    if (outlines.empty() || name.empty()) {
-        return false;
+    const std::vector<XmlNode> bodies = root.SelectNodes("opml/body");
+    if (bodies.empty()) {
+        return OpmlImportResult::Unreadable;
+    }
+    const std::string name = Utf8TruncateBytes(GroupNameOf(root), kMaxOpmlNameBytes);
+    if (name.empty()) {
+        return OpmlImportResult::NoName;
+    }
+    std::vector<OpmlFeed> feeds;
+    for (const XmlNode& body : bodies) {
+        CollectFeeds(body, feeds);
+    }
+    if (feeds.empty()) {
+        return OpmlImportResult::NoFeeds;
     }
     const std::string safeName = MakeFileNameSafe(name);
     if (NameIsTaken(config, safeName)) {
-        return false;
+        return OpmlImportResult::NameTaken;
     }
     const std::int32_t group = config.AddGroup(safeName);
-    for (const XmlNode& outline : outlines) {
-        const std::string feedName = FeedNameOf(outline);
-        const std::string url = outline.Attribute("xmlUrl").value_or(std::string());
-        if (feedName.empty() || url.empty()) {
-            continue;
-        }
-        if (!config.AddFeed(group, url, MakeFileNameSafe(feedName))) {
+    DistinctFeedNames names(config, group);
+    for (const OpmlFeed& feed : feeds) {
+        const std::string desc = names.Take(MakeFileNameSafe(feed.Name));
+        if (!config.AddFeed(group, feed.Url, desc)) {
             break;  // every feed ID of the group is in use
         }
     }
-    return true;
+    return OpmlImportResult::Imported;
 }
 
 }  // namespace
 
-bool ImportOpml(CConfig& config, const std::string& path) {
+OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path) {
     try {
         XmlDocument document;
         if (!document.LoadFile(path)) {
-            return false;
+            return OpmlImportResult::Unreadable;
         }
         return ImportDocument(config, document);
     } catch (...) {
         // A group created before the failure stays with the feeds added so far; the caller
         // is told that the import failed and shows nothing of it.
-        return false;
+        return OpmlImportResult::Unreadable;
     }
+}
+
+bool ImportOpml(CConfig& config, const std::string& path) {
+    return ImportOpmlFile(config, path) == OpmlImportResult::Imported;
 }
 
 }  // namespace kestrova

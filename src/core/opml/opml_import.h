@@ -6,12 +6,27 @@
 
 namespace kestrova {
 
+// Longest group or feed name taken from an OPML file.
+inline constexpr std::size_t kMaxOpmlNameBytes = 1024;
+
+enum class OpmlImportResult {
+    Imported,
+    Unreadable,  // missing, not well-formed, or not OPML
+    NoName,      // neither a title nor an owner's name
+    NoFeeds,     // no outline with a name and a feed address, at any depth
+    NameTaken,   // a group of that name exists
+};
+
 // Turns an OPML outline file into one new group of `config`, appended after the existing
 // groups: the group is named after the document's title (or its owner's name), and every
-// top-level outline with a name and a feed address becomes one of its feeds, in file order.
-// Returns true when a group was created. A file that cannot be read, is not well-formed, has
-// no name or no top-level outline, or whose name is already taken by a group (in any letter
-// case, deleted groups included) creates nothing and gives false. Never throws.
+// outline with a name and a feed address becomes one of its feeds, in file order. Feeds in
+// folders (outlines inside outlines, as most readers export them) join the same group: one
+// file, one group, whatever its folders. A name that another feed of the group already has,
+// or that would share another feed's store file, gets a number ("News (2)"). Only an import
+// that yields at least one feed creates the group. Never throws.
+OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path);
+
+// ImportOpmlFile, true when it imported.
 bool ImportOpml(CConfig& config, const std::string& path);
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/lang/load_text.h"
+#include "core/model/html_text.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
 
@@ -82,12 +83,25 @@ bool IsNewerVersion(const std::string& remote, const std::string& local) {
     return false;
 }
 
+bool NamesAVersion(const std::string& remote) {
+    return std::any_of(remote.begin(), remote.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string BuildUpdateCheckPage(const std::string& remote, const std::string& local,
                                  const MakerSite& site) {
     const bool newer = IsNewerVersion(remote, local);
     const std::string image = site.PageUrl("/images/KestrovaPromote.jpg");
     std::string page = "<html><br><img src=\"" + image + "\"><br><br><h2><u>";
-    if (newer) {
+    if (!NamesAVersion(remote)) {
+        // No answer, or one without a version: nothing is known about a newer version, and
+        // saying the program is up to date would be a guess.
+        page += LoadText(12008, "Die Suche nach neuen Versionen ist fehlgeschlagen");
+        page += "</u></h2><hr>";
+        page += LoadText(12009,
+                         "Der Server war nicht erreichbar oder gab keine gültige Antwort. "
+                         "Bitte versuchen Sie es später noch einmal.");
+        page += "<br><br>" + LoadText(12002, "Die Version : ") + " " + local;
+    } else if (newer) {
         const std::string download = site.PageUrl("/Download.html");
         page += LoadText(12004, "Neue Version verfügbar");
         page += "</u></h2><hr><br>";

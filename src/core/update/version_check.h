@@ -20,10 +20,13 @@ std::string ParseRemoteVersion(std::string_view versionXml);
 // number is its leading digits, so text without digits never names a later version.
 bool IsNewerVersion(const std::string& remote, const std::string& local);
 
-// The page that answers the update check: "new version available" with both versions and
-// the download link when `remote` is newer than `local`, "no new version" otherwise (an
-// empty `remote`, a failed fetch, included). `remote` comes from the network and is
-// HTML-escaped on the page.
+// True when `remote` names a version at all (has a digit); a failed fetch gives "".
+bool NamesAVersion(const std::string& remote);
+
+// The page that answers the update check: "the check failed" when `remote` names no version
+// (no network, a time-out, an answer without one), "new version available" with both
+// versions and the download link when `remote` is newer than `local`, "no new version"
+// otherwise. `remote` comes from the network and is HTML-escaped on the page.
 std::string BuildUpdateCheckPage(const std::string& remote, const std::string& local,
                                  const MakerSite& site);
 

@@ -51,6 +51,54 @@ TEST(IsKnownArticle, FollowsTheTitleAndDescriptionRules) {
     }
 }
 
+CRSSFeed Linked(const std::string& title, const std::string& link) {
+    CRSSFeed article = Article(title);
+    article.Link = link;
+    return article;
+}
+
+TEST(IsKnownArticle, APartOfAnOlderTitleWithAnotherLinkIsANewArticle) {
+    struct Case {
+        const char* storedTitle;
+        const char* storedLink;
+        const char* parsedTitle;
+        const char* parsedLink;
+        bool known;
+    };
+    const Case cases[] = {
+        {"Release 2.1 notes", "http://e.org/2.1", "Release 2", "http://e.org/2", false},
+        {"Release 2.1 notes", "http://e.org/2.1", "Release 2", "http://e.org/2.1", true},
+        // Without a link on either side the title rule alone decides, as before.
+        {"Release 2.1 notes", "", "Release 2", "http://e.org/2", true},
+        {"Release 2.1 notes", "http://e.org/2.1", "Release 2", "", true},
+        // Equal titles: the link plays no part.
+        {"Same", "http://e.org/a", "Same", "http://e.org/b", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsKnownArticle(Linked(c.parsedTitle, c.parsedLink),
+                                 {Linked(c.storedTitle, c.storedLink)}),
+                  c.known)
+            << c.storedTitle << " / " << c.parsedTitle << " " << c.parsedLink;
+    }
+}
+
+TEST(MergeNewArticles, ArticlesStoredInTheirEarlierReadingStayKnown) {
+    // Written by the earlier reading: the raw title and the summary, the link untrimmed.
+    CRSSFeed stored = Linked("Hello &#8211; world", " http://e.org/1 ");
+    stored.Description = "The excerpt";
+    ArticleList store = {stored};
+    // Read now: the decoded title, the full content, the trimmed link.
+    CRSSFeed parsed = Linked("Hello \xe2\x80\x93 world", "http://e.org/1");
+    parsed.Description = "<p>The whole post</p>";
+    const EarlierReading earlier{"Hello &#8211; world", "The excerpt", " http://e.org/1 "};
+    EXPECT_EQ(MergeNewArticles({parsed}, store, {earlier}), 0u);
+    // Without the earlier reading it would come back.
+    EXPECT_EQ(MergeNewArticles({parsed}, store), 1u);
+    // An item the earlier reading dropped (no title) was never stored: it is new.
+    ArticleList empty = {stored};
+    EXPECT_EQ(MergeNewArticles({Article("Coffee first")}, empty, {EarlierReading{}}), 1u);
+}
+
 TEST(MergeNewArticles, PutsNewArticlesOnTopInFeedOrderAndAddsRepeatsOnce) {
     ArticleList stored = {Article("Old 1"), Article("Old 2")};
     const ArticleList parsed = {Article("New A"), Article("Old 1"), Article("New B"),

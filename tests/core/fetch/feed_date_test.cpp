@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
+
+#include "core/model/text_utils.h"
+#include "core/model/time_format.h"
 
 namespace kestrova {
 namespace {
@@ -62,6 +67,57 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"nothing kept when the dash is second", "a-bcde", ""},
         DateCase{"one character kept when the dash is third", "ab-cdef", "A"},
         DateCase{"empty", "", ""}));
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+struct FeedDateCase {
+    const char* Kind;
+    const char* Text;
+    std::time_t Utc;  // 0: names no date
+};
+
+class ParseFeedDateTest : public testing::TestWithParam<FeedDateCase> {};
+
+TEST_P(ParseFeedDateTest, ReadsTheFormsFeedsWrite) {
+    const std::optional<std::time_t> moment = ParseFeedDate(GetParam().Text);
+    if (GetParam().Utc == 0) {
+        EXPECT_FALSE(moment.has_value()) << GetParam().Kind;
+        EXPECT_EQ(NormalizeFeedDate(GetParam().Text), std::string(Trim(GetParam().Text)));
+    } else {
+        ASSERT_TRUE(moment.has_value()) << GetParam().Kind;
+        EXPECT_EQ(*moment, GetParam().Utc) << GetParam().Kind;
+        // One form for all: local time with seconds, like an undated article's fetch time.
+        EXPECT_EQ(NormalizeFeedDate(GetParam().Text),
+                  FormatLocalTime(GetParam().Utc, kSecondStampFormat));
+    }
+}
+
+// 1118845800 is 2005-06-15 14:30:00 UTC.
+INSTANTIATE_TEST_SUITE_P(
+    FeedDate, ParseFeedDateTest,
+    testing::Values(
+        FeedDateCase{"RFC 822 with GMT", "Wed, 15 Jun 2005 14:30:00 GMT", 1118845800},
+        FeedDateCase{"negative numeric zone", "Wed, 15 Jun 2005 09:30:00 -0500", 1118845800},
+        FeedDateCase{"positive numeric zone", "Wed, 15 Jun 2005 16:30:00 +0200", 1118845800},
+        FeedDateCase{"zone word PDT", "Wed, 15 Jun 2005 07:30:00 PDT", 1118845800},
+        FeedDateCase{"CEST, which the old cut left as a lone C", "Wed, 15 Jun 2005 16:30:00 CEST",
+                     1118845800},
+        FeedDateCase{"no weekday, no seconds", "15 Jun 2005 14:30 GMT", 1118845800},
+        FeedDateCase{"two-digit year", "Wed, 15 Jun 05 14:30:00 GMT", 1118845800},
+        FeedDateCase{"long month name", "15 June 2005 14:30:00 +0000", 1118845800},
+        FeedDateCase{"ISO 8601 UTC", "2005-06-15T14:30:00Z", 1118845800},
+        FeedDateCase{"ISO 8601 with offset", "2005-06-15T16:30:00+02:00", 1118845800},
+        FeedDateCase{"ISO 8601 with fraction", "2005-06-15T14:30:00.250Z", 1118845800},
+        FeedDateCase{"ISO 8601 without seconds", "2005-06-15T14:30Z", 1118845800},
+        FeedDateCase{"a blank for the T", "2005-06-15 14:30:00", 1118845800},
+        FeedDateCase{"date alone", "2005-06-15", 1118793600},
+        FeedDateCase{"white space around", "  2005-06-15T14:30:00Z\n", 1118845800},
+        FeedDateCase{"bare year", "2005", 0}, FeedDateCase{"words", "yesterday", 0},
+        FeedDateCase{"impossible month", "2005-13-15T14:30:00Z", 0}, FeedDateCase{"empty", "", 0}));
 
 }  // namespace
 }  // namespace kestrova

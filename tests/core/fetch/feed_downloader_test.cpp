@@ -185,9 +185,47 @@ TEST_F(FeedDownloaderTest, AFeedMovedOrRenamedDuringItsDownloadIsFoundByItsId) {
 
 TEST_F(FeedDownloaderTest, AStoreThatCannotBeWrittenIsAnInternalError) {
     server.Serve("/feed.xml", 200, RssFeed(2));
-    AddFeed(std::string(300, 'n'), "/feed.xml");  // a file name longer than allowed
+    AddFeed("Blocked", "/feed.xml");
+    // A directory where the store file should be: the file can never be written.
+    ASSERT_TRUE(MakeDirectories(StorePath("Blocked")));
     EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), kUpdateInternalError);
     EXPECT_EQ(store.Group(group).Feed(0).Unread, 0u);
+    EXPECT_EQ(downloader.LastReason().rfind("cannot write ", 0), 0u) << downloader.LastReason();
+}
+
+TEST_F(FeedDownloaderTest, AFeedWithAnOverLongNameIsStoredUnderAShortenedName) {
+    server.Serve("/feed.xml", 200, RssFeed(2));
+    // 90 CJK characters: 270 bytes, more than a file name may have.
+    std::string name;
+    for (int i = 0; i < 90; ++i) {
+        name += "\xe6\x96\xb0";
+    }
+    AddFeed(name, "/feed.xml");
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 2);
+    EXPECT_TRUE(FileExists(StorePath(name)));
+    // The next run finds them stored.
+    EXPECT_EQ(downloader.UpdateFeed(group, 0, false, observer), 0);
+}
+
+TEST_F(FeedDownloaderTest, AFailedFeedKeepsItsReasonForTheRun) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/missing.xml", "HTTP status 404"},
+        {"/page.xml", "not a feed (root element html)"},
+        {"/broken.xml", "not well-formed at line 2: Premature end of data in tag rss line 1"},
+    };
+    server.Serve("/page.xml", 200, "<html><body>Moved</body></html>", "text/html");
+    server.Serve("/broken.xml", 200, "<rss>\n");
+    for (const auto& [path, reason] : cases) {
+        AddFeed(path.substr(1, path.find('.') - 1), path);
+        const std::int32_t index = static_cast<std::int32_t>(store.Group(group).FeedCount() - 1);
+        EXPECT_EQ(downloader.UpdateFeed(group, index, false, observer), kUpdateDownloadError);
+        EXPECT_EQ(downloader.LastReason(), reason);
+    }
+    server.Serve("/fine.xml", 200, test::RssFeed(1));
+    AddFeed("Fine", "/fine.xml");
+    const std::int32_t index = static_cast<std::int32_t>(store.Group(group).FeedCount() - 1);
+    EXPECT_EQ(downloader.UpdateFeed(group, index, false, observer), 1);
+    EXPECT_EQ(downloader.LastReason(), "");
 }
 
 }  // namespace

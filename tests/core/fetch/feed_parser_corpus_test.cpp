@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/fetch/feed_document.h"
 #include "core/fetch/feed_parser.h"
+#include "core/model/file_utils.h"
 #include "core/model/time_format.h"
 #include "core/model/xml_document.h"
 #include "support/test_support.h"
@@ -33,6 +35,41 @@ ArticleList ParseCorpusFile(const std::string& relativePath) {
     return ParseFeedDocument(document, kNow);
 }
 
+FeedDocument LoadCorpusFeed(const std::string& relativePath);
+
+FeedDocument LoadCorpusFeed(const std::string& relativePath) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(test::CorpusDirectory() + relativePath, &bytes)) << relativePath;
+    return LoadFeedDocument(bytes, "", "https://feeds.example.org/" + relativePath);
+}
+
+// Every document that is well-formed XML is read, and of the others exactly those that one
+// of the repairs for sloppy servers makes readable.
+TEST(FeedParserCorpus, AcceptsTheWellFormedDocumentsAndTheRepairedOnes) {
+    const std::string corpus = test::CorpusDirectory();
+    if (corpus.empty()) {
+        GTEST_SKIP() << "the shared corpus folder (../shared/corpus) is not there";
+    }
+    std::size_t repaired = 0;
+    for (const CorpusDocument& entry : test::ReadCorpusManifest()) {
+        if (entry.Kind == "opml") {
+            continue;
+        }
+        const FeedDocument feed = LoadCorpusFeed(entry.Path);
+        if (entry.WellFormed) {
+            EXPECT_TRUE(feed.Loaded) << entry.Path << ": " << feed.Reason;
+        } else if (feed.Loaded) {
+            EXPECT_NE(feed.Repairs, kRepairNone) << entry.Path;
+            ++repaired;
+        } else {
+            EXPECT_EQ(feed.Reason.rfind("not well-formed", 0), 0u) << entry.Path;
+        }
+    }
+    // Measured: 41 of the 76 documents xmllint refuses, most of them with white space before
+    // the XML declaration.
+    EXPECT_GE(repaired, 35u);
+}
+
 TEST(FeedParserCorpus, NeverCollectsMoreThanTheItemsAndMostOfThem) {
     const std::string corpus = test::CorpusDirectory();
     if (corpus.empty()) {
@@ -47,11 +84,11 @@ TEST(FeedParserCorpus, NeverCollectsMoreThanTheItemsAndMostOfThem) {
     std::size_t rss20Items = 0;
     std::size_t rss20Collected = 0;
     for (const CorpusDocument& entry : documents) {
-        XmlDocument document;
-        if (!document.LoadFile(corpus + entry.Path)) {
+        const FeedDocument feed = LoadCorpusFeed(entry.Path);
+        if (!feed.Loaded) {
             continue;
         }
-        const ArticleList articles = ParseFeedDocument(document, kNow);
+        const ArticleList articles = ParseFeedDocument(feed.Document, kNow);
         ++parsedDocuments;
         for (const CRSSFeed& article : articles) {
             EXPECT_FALSE(article.Title.empty()) << entry.Path;
@@ -81,8 +118,8 @@ struct KnownFeed {
     std::string Path;
     std::size_t Count;
     std::string FirstTitle;
-    // Empty when the first article carries no date the parser takes.
-    std::string FirstDate;
+    // The moment the first article's date names (UTC seconds).
+    std::time_t FirstDate;
     std::string FirstLink;
     std::string FirstImage;
 };
@@ -94,26 +131,24 @@ TEST(FeedParserCorpus, ReadsKnownRealFeedsAsExpected) {
     }
     const std::vector<KnownFeed> feeds = {
         {"rss-parser/test/input/giantbomb-podcast.rss", 730, "Giant Bombcast 603: Call of Tuesday",
-         "01 OCT 2019 14:30:00",
-         "https://www.giantbomb.com/shows/603-call-of-tuesday/2970-19653/free-podcast",
+         1569969000, "https://www.giantbomb.com/shows/603-call-of-tuesday/2970-19653/free-podcast",
          "https://giantbomb1.cbsistatic.com/uploads/original/11/110673/"
          "2927815-3756859778-28940.png"},
-        {"feedjira/spec/sample_feeds/CRE.xml", 30, "CRE207 Planetarien",
-         "13 FEB 2015 22:38:52 +0000",
+        {"feedjira/spec/sample_feeds/CRE.xml", 30, "CRE207 Planetarien", 1423867132,
          "http://feedproxy.google.com/~r/cre-podcast/~3/8l3cmSSJErA/cre207-planetarien",
          "http://meta.metaebene.me/media/cre/cre-logo-1400x1400.jpg"},
         {"rss-parser/test/input/heise.atom", 15,
-         "Java-Anwendungsserver: Red Hat gibt WildFly 10 frei", "",
+         "Java-Anwendungsserver: Red Hat gibt WildFly 10 frei", 1454343720,
          "http://www.heise.de/developer/meldung/"
          "Java-Anwendungsserver-Red-Hat-gibt-WildFly-10-frei-3088438.html"
          "?wt_mc=rss.developer.beitrag.atom",
          ""},
         {"rss-parser/test/input/craigslist.rss", 25,
-         "Bright, Spacious Beautiful Victorian (oakland north / temescal) &#x0024;4300 3bd "
-         "1930ft<sup>2</sup>",
-         "2017-06-21T10:33:10-07:00", "http://sfbay.craigslist.org/eby/apa/6186664607.html", ""},
+         // Entities decoded and markup removed.
+         "Bright, Spacious Beautiful Victorian (oakland north / temescal) $4300 3bd 1930ft2",
+         1498066390, "http://sfbay.craigslist.org/eby/apa/6186664607.html", ""},
         {"rss-parser/test/input/encoding.rss", 40,
-         "M\u00e3e de utente \u00e9 a nova presidente da Rar\u00edssimas", "03 JAN 2018 13:47:00",
+         "M\u00e3e de utente \u00e9 a nova presidente da Rar\u00edssimas", 1514987220,
          "http://feeds.jn.pt/~r/JN-ULTIMAS/~3/UBnb8Ra3Q1U/"
          "sonia-laig-e-a-nova-presidente-da-rarissimas-9021600.html",
          "http://www.jn.pt/favicon.ico"},
@@ -124,8 +159,7 @@ TEST(FeedParserCorpus, ReadsKnownRealFeedsAsExpected) {
          "\xd0\xb4\xd0\xba\xd0\xb8 \xe2\x80\x93 \xd0\xb4\xd0\xb5\xd1\x82\xd1\x81\xd0\xb0\xd0\xb4 "
          "\xd0\xb8 \xd0\x9b\xd0\xb5\xd0\xb4\xd0\xbe\xd0\xb2\xd1\x8b\xd0\xb9 "
          "\xd0\xb4\xd0\xb2\xd0\xbe\xd1\x80\xd0\xb5\xd1\x86",
-         "22 JAN 2014 20:31:31 +0600", "http://www.oren.ru/news/2743422/",
-         "http://www.oren.ru/images/100_24.gif"},
+         1390401091, "http://www.oren.ru/news/2743422/", "http://www.oren.ru/images/100_24.gif"},
     };
     for (const KnownFeed& feed : feeds) {
         SCOPED_TRACE(feed.Path);
@@ -133,11 +167,7 @@ TEST(FeedParserCorpus, ReadsKnownRealFeedsAsExpected) {
         ASSERT_EQ(articles.size(), feed.Count);
         const CRSSFeed& first = articles.front();
         EXPECT_EQ(first.Title, feed.FirstTitle);
-        if (feed.FirstDate.empty()) {
-            EXPECT_EQ(first.Date, FormatLocalTime(kNow, kSecondStampFormat));
-        } else {
-            EXPECT_EQ(first.Date, feed.FirstDate);
-        }
+        EXPECT_EQ(first.Date, FormatLocalTime(feed.FirstDate, kSecondStampFormat));
         EXPECT_EQ(first.Link, feed.FirstLink);
         EXPECT_EQ(first.Image, feed.FirstImage);
     }

@@ -35,6 +35,18 @@ std::string NowWithSeconds() {
     return FormatLocalTime(kNow, kSecondStampFormat);
 }
 
+// A UTC moment as the parser writes dates: local time with seconds.
+std::string LocalDate(int year, int month, int day, int hour, int minute, int second) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    return FormatLocalTime(timegm(&tm), kSecondStampFormat);
+}
+
 TEST(FeedParser, TakesRssItemFieldsFromItsChildrenAndStampsThePullTime) {
     const ArticleList articles = Parse(R"(<rss version="2.0"><channel>
         <title>Channel</title><link>http://example.com/</link><description>About</description>
@@ -48,10 +60,13 @@ TEST(FeedParser, TakesRssItemFieldsFromItsChildrenAndStampsThePullTime) {
     ASSERT_EQ(articles.size(), 1u);
     const CRSSFeed& article = articles[0];
     EXPECT_EQ(article.Title, "First");
-    EXPECT_EQ(article.Description, "Some <b>text</b>");
-    EXPECT_EQ(article.Autor, " ann@example.com (Ann) ");
-    EXPECT_EQ(article.Link, " http://example.com/1 ");
-    EXPECT_EQ(article.Date, "15 JUN 2005 14:30:00");
+    // The enclosure is offered as a link at the end of the text.
+    EXPECT_EQ(article.Description,
+              "Some <b>text</b><p class=\"enclosure\"><a href=\"http://example.com/a.mp3\">"
+              "a.mp3</a></p>");
+    EXPECT_EQ(article.Autor, "Ann <ann@example.com>");
+    EXPECT_EQ(article.Link, "http://example.com/1");
+    EXPECT_EQ(article.Date, LocalDate(2005, 6, 15, 14, 30, 0));
     EXPECT_EQ(article.Image, "");
     EXPECT_EQ(article.PullTime, FormatLocalTime(kNow, kMinuteStampFormat));
     EXPECT_EQ(article.PullTime.size(), 16u);
@@ -76,16 +91,21 @@ TEST(FeedParser, ImagePicturesOnlyTheArticlesAfterIt) {
     EXPECT_EQ(articles[3].Image, "http://example.com/inner.png");
 }
 
-TEST(FeedParser, DropsArticlesWithoutATitle) {
+TEST(FeedParser, ArticlesWithoutATitleAreTitledByTheStartOfTheirText) {
     const ArticleList articles = Parse(R"(<rss version="2.0"><channel>
         <item><description>No title</description><link>http://example.com/1</link></item>
-        <item><title> &#9;&#13;&#10; </title><description>Blank title</description></item>
+        <item><title> &#9;&#13;&#10; </title><description>&lt;p&gt;Blank &lt;b&gt;title&lt;/b&gt;&lt;/p&gt;</description></item>
         <item><title/><link>http://example.com/3</link></item>
         <item><title><![CDATA[  ]]></title></item>
         <item><title>Kept</title></item>
         <item><title>Emptied later</title><title></title></item>
+        <item><description>A rather long post without any title, as micro-blogs write them every day, and more words</description></item>
         </channel></rss>)");
-    EXPECT_THAT(Titles(articles), ElementsAre("Kept"));
+    // Only an item with nothing at all to show is dropped.
+    EXPECT_THAT(Titles(articles),
+                ElementsAre("No title", "Blank title", "http://example.com/3", "Kept",
+                            "A rather long post without any title, as micro-blogs write them "
+                            "every day, and\xE2\x80\xA6"));
 }
 
 TEST(FeedParser, LaterChildWinsWhenTwoChildrenFeedTheSameField) {
@@ -100,10 +120,10 @@ TEST(FeedParser, LaterChildWinsWhenTwoChildrenFeedTheSameField) {
           <link>http://example.com/b</link></item>
         </channel></rss>)");
     ASSERT_EQ(articles.size(), 2u);
-    EXPECT_EQ(articles[0].Date, "2005-06-16T10:00:00Z");
+    EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 16, 10, 0, 0));
     EXPECT_EQ(articles[0].Autor, "Author");
     EXPECT_EQ(articles[1].Title, "Second title");
-    EXPECT_EQ(articles[1].Date, "16 JUN 2005 08:00:00");
+    EXPECT_EQ(articles[1].Date, LocalDate(2005, 6, 16, 8, 0, 0));
     EXPECT_EQ(articles[1].Autor, "Creator");
     EXPECT_EQ(articles[1].Link, "http://example.com/b");
 }
@@ -118,12 +138,13 @@ TEST(FeedParser, UndatedArticlesGetTheFetchTimeWithSeconds) {
           <dc:date/></item>
         </channel></rss>)");
     ASSERT_EQ(articles.size(), 4u);
-    EXPECT_EQ(articles[0].Date, "15 JUN 2005 14:30:00");
+    EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 15, 19, 30, 0));
     ASSERT_EQ(NowWithSeconds().size(), 19u);
     EXPECT_TRUE(NowWithSeconds().ends_with(":05")) << NowWithSeconds();
-    for (std::size_t i = 1; i < articles.size(); ++i) {
-        EXPECT_EQ(articles[i].Date, NowWithSeconds()) << articles[i].Title;
-    }
+    EXPECT_EQ(articles[1].Date, NowWithSeconds());
+    // A text that names no date is kept as the feed wrote it.
+    EXPECT_EQ(articles[2].Date, "2005");
+    EXPECT_EQ(articles[3].Date, NowWithSeconds());
 }
 
 TEST(FeedParser, TakesAtomEntryFieldsFromItsChildren) {
@@ -151,15 +172,16 @@ TEST(FeedParser, TakesAtomEntryFieldsFromItsChildren) {
     ASSERT_EQ(articles.size(), 3u);
     const CRSSFeed& entry = articles[0];
     EXPECT_EQ(entry.Title, "Entry one");
-    EXPECT_EQ(entry.Link, "http://example.com/self");
-    EXPECT_EQ(entry.Description, "Short");
-    EXPECT_EQ(entry.Autor, "Annann@example.com");
-    EXPECT_EQ(entry.Date, "2005-06-15T14:30:00Z");
+    EXPECT_EQ(entry.Link, "http://example.com/alternate");
+    // The fuller content wins over the summary.
+    EXPECT_EQ(entry.Description, "Long");
+    EXPECT_EQ(entry.Autor, "Ann <ann@example.com>");
+    EXPECT_EQ(entry.Date, LocalDate(2005, 6, 15, 14, 30, 0));
     EXPECT_EQ(entry.PullTime, FormatLocalTime(kNow, kMinuteStampFormat));
     EXPECT_TRUE(entry.Active);
     EXPECT_FALSE(entry.Readed);
-    EXPECT_EQ(articles[1].Date, NowWithSeconds());
-    EXPECT_EQ(articles[2].Date, NowWithSeconds());
+    EXPECT_EQ(articles[1].Date, LocalDate(2005, 6, 16, 0, 0, 0));
+    EXPECT_EQ(articles[2].Date, LocalDate(2005, 6, 16, 0, 0, 0));
     EXPECT_EQ(articles[2].Link, "");
 }
 
@@ -180,7 +202,7 @@ TEST(FeedParser, MatchesNamesInAnyCaseButOnlyWithoutAForeignPrefix) {
     ASSERT_THAT(Titles(articles), ElementsAre("Upper", "Atom upper", "Other prefix"));
     EXPECT_EQ(articles[0].Description, "D");
     EXPECT_EQ(articles[0].Link, "http://example.com/u");
-    EXPECT_EQ(articles[0].Date, "15 JUN 2005 14:30:00");
+    EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 15, 14, 30, 0));
     EXPECT_EQ(articles[0].Autor, "Dee");
     EXPECT_EQ(articles[0].Image, "http://example.com/logo.png");
     // Attribute names keep their case.
@@ -227,7 +249,7 @@ TEST(FeedParser, CollectsRdfItemsBesideTheChannel) {
         </item>
         </rdf:RDF>)");
     ASSERT_THAT(Titles(articles), ElementsAre("One", "Two"));
-    EXPECT_EQ(articles[0].Date, "2005-06-15T14:30:00+02:00");
+    EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 15, 12, 30, 0));
     EXPECT_EQ(articles[0].Autor, "Ann");
     EXPECT_EQ(articles[0].Link, "http://example.com/1");
     EXPECT_EQ(articles[1].Image, "http://example.com/logo.png");
@@ -276,6 +298,25 @@ TEST(FeedParser, ParseNodeKeepsTheImageAcrossCallsOnTheSameState) {
     ParseNode(second.RootElement(), state);
     ASSERT_EQ(state.Parsed.size(), 1u);
     EXPECT_EQ(state.Parsed[0].Image, "http://example.com/logo.png");
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(FeedParser, TitlesShowAsTextWithoutMarkupOrReferences) {
+    const ArticleList articles = Parse(R"(<root>
+        <item><title>Caf&amp;eacute; &amp;#8211; &lt;b&gt;bold&lt;/b&gt;</title></item>
+        <entry><title type="html">An &lt;em&gt;html&lt;/em&gt; title</title></entry>
+        <entry><title type="text">History of the &lt;blink&gt; tag &amp;amp; more</title></entry>
+        <entry><title type="xhtml"><div xmlns="http://www.w3.org/1999/xhtml">An <b>xhtml</b>
+          title</div></title></entry>
+        </root>)");
+    EXPECT_THAT(Titles(articles),
+                ElementsAre("Caf\xc3\xa9 \xe2\x80\x93 bold", "An html title",
+                            "History of the <blink> tag & more", "An xhtml title"));
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST_F(EntryCheck, FeedProblemsAreReportedFirstByOrder) {
         {{0, -1}, "A/B", good, P::DuplicateName},
         // The deleted group's file OldArchiv.config is gone.
         {{7, -1}, "dArchiv", good, P::None},
-        {{5, -1}, "trova", good, P::SharedStoreFile},
+        // A name that joins to the configuration's gets a store file name of its own.
+        {{5, -1}, "trova", good, P::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckFeedEntry(config_, kDirectory, c.context, c.name, c.url), c.problem)
@@ -165,9 +166,10 @@ TEST_F(EntryCheck, GroupProblemsAreReportedFirstByOrder) {
         // A new group is stored as Tech_News; a renamed one keeps the name as typed.
         {-1, "Tech:News", P::DuplicateName},
         {0, "Tech:News", P::None},
-        // Renaming Q would move sWelt onto NewsWelt.config and rova onto Kestrova.config.
+        // Renaming Q would move sWelt onto NewsWelt.config; rova joined to "Kest" gets a
+        // store file name of its own, never Kestrova.config.
         {6, "New", P::SharedStoreFile},
-        {6, "Kest", P::SharedStoreFile},
+        {6, "Kest", P::None},
         {6, "new", P::None},
         {-1, "New", P::None},
     };

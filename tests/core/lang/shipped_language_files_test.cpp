@@ -29,7 +29,7 @@ std::vector<long> TextIdentifiers() {
     range(11001, 11003);
     range(11006, 11007);
     range(12001, 12004);
-    range(12006, 12007);
+    range(12006, 12009);
     range(13001, 13014);
     range(14001, 14005);
     range(15001, 15004);
@@ -86,7 +86,7 @@ TEST(ShippedLanguageFiles, EnglishHeader) {
 TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     const std::vector<long> ids = TextIdentifiers();
-    ASSERT_EQ(ids.size(), 93u);
+    ASSERT_EQ(ids.size(), 95u);
     for (long id : ids) {
         const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
         ASSERT_TRUE(text.has_value()) << id;

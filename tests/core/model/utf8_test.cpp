@@ -44,3 +44,17 @@ TEST(Utf8, CutsOnCharacterBoundaries) {
 
 }  // namespace
 }  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(Utf8, RepairStrayBytesKeepsValidCharactersAndDecodesTheRest) {
+    EXPECT_EQ(RepairStrayBytes("Caf\xc3\xa9 \xe9t\xe9 \x93q\x94"),
+              "Caf\xc3\xa9 \xc3\xa9t\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d");
+    EXPECT_EQ(RepairStrayBytes("plain"), "plain");
+    // A lead byte without its continuation is a stray byte too.
+    EXPECT_EQ(RepairStrayBytes("\xc3"), "\xc3\x83");
+}
+
+}  // namespace
+}  // namespace kestrova

@@ -79,13 +79,41 @@ TEST_F(OpmlImportTest, NewFeedsStartUncheckedAndUnreadWithDistinctIds) {
     EXPECT_EQ(ids.size(), 3u);
 }
 
-TEST_F(OpmlImportTest, FeedsInsideCategoryOutlinesAreNotReadSoTheGroupIsEmptyButCreated) {
+TEST_F(OpmlImportTest, FeedsInsideCategoryOutlinesJoinTheFilesGroup) {
     EXPECT_TRUE(ImportOpml(config, OpmlFile("feeds_in_category_outlines.opml")));
 
     ASSERT_EQ(config.GroupCount(), 2);
     EXPECT_EQ(LastGroup(config).Name, "Kategorien");
-    EXPECT_EQ(LastGroup(config).FeedCount(), 0u);
-    EXPECT_EQ(config.FeedCount, 1);
+    EXPECT_EQ(RowsOf(LastGroup(config)), (std::vector<FeedRow>{
+                                             {"Feed A", "http://example.test/a.xml"},
+                                             {"Feed B", "http://example.test/b.xml"},
+                                             {"Feed C", "http://example.test/c.xml"},
+                                         }));
+    EXPECT_EQ(config.FeedCount, 1 + 3);
+}
+
+// The shape feedly, NewsBlur and most readers export: feeds in folders, at any depth, with
+// the same name in two folders.
+TEST_F(OpmlImportTest, AFeedlyExportWithFoldersKeepsEveryFeedUnderItsOwnName) {
+    EXPECT_EQ(ImportOpmlFile(config, OpmlFile("feedly_folders.opml")), OpmlImportResult::Imported);
+
+    EXPECT_EQ(RowsOf(LastGroup(config)), (std::vector<FeedRow>{
+                                             {"News", "https://tech.example.org/feed"},
+                                             {"Code Blog", "https://code.example.org/rss"},
+                                             {"News (2)", "https://city.example.org/news.xml"},
+                                             {"news (3)", "https://sport.example.org/feed"},
+                                             {"Top level", "https://top.example.org/feed"},
+                                         }));
+}
+
+TEST_F(OpmlImportTest, AFileThatYieldsNoFeedIsReportedAndCreatesNothing) {
+    EXPECT_EQ(ImportOpmlFile(config, OpmlFile("folders_without_feeds.opml")),
+              OpmlImportResult::NoFeeds);
+    EXPECT_EQ(config.GroupCount(), 1);
+    EXPECT_EQ(ImportOpmlFile(config, OpmlFile("not_well_formed.opml")),
+              OpmlImportResult::Unreadable);
+    EXPECT_EQ(ImportOpmlFile(config, OpmlFile("no_title_no_owner_name.opml")),
+              OpmlImportResult::NoName);
 }
 
 TEST_F(OpmlImportTest, TheTitleAttributeNamesAFeedOnlyWhenThereIsNoTextAttribute) {
@@ -159,12 +187,13 @@ TEST_F(OpmlImportTest, TheTitleIsPreferredToTheOwnerName) {
     EXPECT_EQ(LastGroup(config).Name, "Technik");
 }
 
-TEST_F(OpmlImportTest, DuplicateFeedsInOneFileAreAllAdded) {
+TEST_F(OpmlImportTest, DuplicateFeedsInOneFileAreAllAddedUnderDistinctNames) {
     ASSERT_TRUE(ImportOpml(config, OpmlFile("duplicate_feeds.opml")));
 
+    // Two feeds of one name would share one store file.
     EXPECT_EQ(RowsOf(LastGroup(config)), (std::vector<FeedRow>{
                                              {"Same", "http://example.test/same.xml"},
-                                             {"Same", "http://example.test/same.xml"},
+                                             {"Same (2)", "http://example.test/same.xml"},
                                          }));
     EXPECT_NE(LastGroup(config).Feed(0).ID, LastGroup(config).Feed(1).ID);
 }
@@ -274,20 +303,21 @@ TEST_F(OpmlCorpusTest, TheTopHundredListGivesAHundredFeeds) {
               (FeedRow{"CNN.com", "http://rss.cnn.com/rss/cnn_topstories.rss"}));
 }
 
-TEST_F(OpmlCorpusTest, ASubscriptionFolderExportGivesAnEmptyGroup) {
+TEST_F(OpmlCorpusTest, ASubscriptionFolderExportGivesAllItsFeeds) {
     // One top-level folder outline holds all eleven feeds.
     ASSERT_TRUE(ImportOpml(config, CorpusFile("rome/rome-opml/src/test/resources/opml_1.0.xml")));
 
     EXPECT_EQ(LastGroup(config).Name, "Bloglines Subscriptions");
-    EXPECT_EQ(LastGroup(config).FeedCount(), 0u);
-    EXPECT_EQ(config.FeedCount, 1);
+    EXPECT_EQ(LastGroup(config).FeedCount(), 11u);
+    EXPECT_EQ(config.FeedCount, 1 + 11);
 }
 
-TEST_F(OpmlCorpusTest, AFeedlyExportWithCategoriesGivesAnEmptyGroup) {
+TEST_F(OpmlCorpusTest, AFeedlyExportWithCategoriesGivesAllItsFeeds) {
     ASSERT_TRUE(ImportOpml(config, CorpusFile("opml-go/testdata/feedreader/feedly.opml")));
 
     EXPECT_EQ(LastGroup(config).Name, "My subscriptions in feedly Cloud");
-    EXPECT_EQ(LastGroup(config).FeedCount(), 0u);
+    EXPECT_EQ(LastGroup(config).FeedCount(), 5u);
+    EXPECT_EQ(LastGroup(config).Feed(0).Desc, "Elixir Lang");
 }
 
 TEST_F(OpmlCorpusTest, OutlinesWithoutXmlUrlInALatinOneFileAreSkipped) {

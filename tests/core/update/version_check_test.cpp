@@ -31,6 +31,19 @@ const std::string kNoUpdatePage =
     " ist aktuell."
     "</html>";
 
+const std::string kCheckFailedPage =
+    "<html>"
+    "<br>"
+    "<img src=\"https://www.kestrova.org/images/KestrovaPromote.jpg\">"
+    "<br><br><h2><u>"
+    "Die Suche nach neuen Versionen ist fehlgeschlagen"
+    "</u></h2><hr>"
+    "Der Server war nicht erreichbar oder gab keine gültige Antwort. Bitte versuchen Sie es "
+    "später noch einmal."
+    "<br><br>Die Version : "
+    " 0.9.8.1075"
+    "</html>";
+
 const std::string kNewVersionPageFor1076 =
     "<html>"
     "<br>"
@@ -55,11 +68,13 @@ class VersionCheckTest : public testing::Test {
 };
 
 // What a version file gives, and which page the program then shows.
+enum class Page { NoUpdate, NewVersion, CheckFailed };
+
 struct VersionFileCase {
     const char* Name;
     const char* Fixture;
     const char* Remote;
-    bool NewVersionPage;
+    Page Shown;
 };
 
 class VersionFileTest : public VersionCheckTest,
@@ -70,7 +85,9 @@ TEST_P(VersionFileTest, GivesTheVersionAndThePage) {
     EXPECT_EQ(remote, GetParam().Remote);
 
     const std::string page = BuildUpdateCheckPage(remote, kVersion, site);
-    if (GetParam().NewVersionPage) {
+    if (GetParam().Shown == Page::CheckFailed) {
+        EXPECT_EQ(page, kCheckFailedPage);
+    } else if (GetParam().Shown == Page::NewVersion) {
         EXPECT_NE(page.find("<u>Neue Version verfügbar</u>"), std::string::npos) << page;
         EXPECT_NE(page.find("Download :<a href=\"https://www.kestrova.org/Download.html\">"),
                   std::string::npos)
@@ -83,23 +100,25 @@ TEST_P(VersionFileTest, GivesTheVersionAndThePage) {
 INSTANTIATE_TEST_SUITE_P(
     Files, VersionFileTest,
     testing::Values(
-        VersionFileCase{"SameVersion", "version_same_as_program.xml", "0.9.8.1075", false},
-        VersionFileCase{"OneBuildLater", "version_one_build_later.xml", "0.9.8.1076", true},
+        VersionFileCase{"SameVersion", "version_same_as_program.xml", "0.9.8.1075", Page::NoUpdate},
+        VersionFileCase{"OneBuildLater", "version_one_build_later.xml", "0.9.8.1076",
+                        Page::NewVersion},
         // Field by field 10 is more than 8, although 9101 is less than 981075.
         VersionFileCase{"TwoDigitMinorField", "version_two_digit_minor_field.xml", "0.9.10.1",
-                        true},
-        VersionFileCase{"NoDigits", "version_without_digits.xml", "bald", false},
+                        Page::NewVersion},
+        VersionFileCase{"NoDigits", "version_without_digits.xml", "bald", Page::CheckFailed},
         VersionFileCase{"Markup", "version_with_markup.xml", "9.0<script>alert(\"x\")</script>&'",
-                        true},
-        VersionFileCase{"NoProductsElement", "version_without_products.xml", "", false},
-        VersionFileCase{"NoKestrovaAttribute", "version_without_kestrova_attribute.xml", "", false},
+                        Page::NewVersion},
+        VersionFileCase{"NoProductsElement", "version_without_products.xml", "", Page::CheckFailed},
+        VersionFileCase{"NoKestrovaAttribute", "version_without_kestrova_attribute.xml", "",
+                        Page::CheckFailed},
         // Only the first Products element is read.
         VersionFileCase{"AttributeOnlyOnTheSecondProducts", "version_in_second_products_only.xml",
-                        "", false},
-        VersionFileCase{"OtherRootElement", "version_under_other_root.xml", "", false},
-        VersionFileCase{"NotWellFormed", "version_not_well_formed.xml", "", false},
+                        "", Page::CheckFailed},
+        VersionFileCase{"OtherRootElement", "version_under_other_root.xml", "", Page::CheckFailed},
+        VersionFileCase{"NotWellFormed", "version_not_well_formed.xml", "", Page::CheckFailed},
         VersionFileCase{"OtherElementsAndAttributes", "version_with_other_products.xml",
-                        "0.9.8.1080", true}),
+                        "0.9.8.1080", Page::NewVersion}),
     [](const testing::TestParamInfo<VersionFileCase>& info) { return info.param.Name; });
 
 TEST_F(VersionCheckTest, NothingFetchedGivesNoVersion) {
@@ -111,8 +130,10 @@ TEST_F(VersionCheckTest, TheNoUpdatePageReadsAsBuiltPieceByPiece) {
     EXPECT_EQ(BuildUpdateCheckPage("0.9.8.1075", kVersion, site), kNoUpdatePage);
 }
 
-TEST_F(VersionCheckTest, AFailedFetchShowsTheNoUpdatePage) {
-    EXPECT_EQ(BuildUpdateCheckPage("", kVersion, site), kNoUpdatePage);
+// No network, a time-out or a bad answer: the page says the check failed, never that the
+// program is up to date.
+TEST_F(VersionCheckTest, AFailedFetchShowsTheCheckFailedPage) {
+    EXPECT_EQ(BuildUpdateCheckPage("", kVersion, site), kCheckFailedPage);
 }
 
 TEST_F(VersionCheckTest, AnOlderVersionOnTheServerShowsTheNoUpdatePage) {
@@ -169,7 +190,7 @@ TEST_F(VersionCheckTest, TheLanguageReplacesThePageTexts) {
     language->Parse(content, "test.lng");
     SetCurrentLanguage(language);
 
-    const std::string page = BuildUpdateCheckPage("", kVersion, site);
+    const std::string page = BuildUpdateCheckPage(kVersion, kVersion, site);
 
     EXPECT_NE(page.find("<u>No new version available</u></h2><hr>"
                         "Your version: 0.9.8.1075 is up to date.</html>"),

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/model/xml_document.h"
+
+// How the parser turns the elements of one item or entry into article fields.
+namespace kestrova {
+
+// The longest field texts an article keeps: far above any real feed, low enough that one
+// hostile item cannot fill memory or the store.
+inline constexpr std::size_t kMaxTitleBytes = 4096;
+inline constexpr std::size_t kMaxAuthorBytes = 1024;
+inline constexpr std::size_t kMaxAddressBytes = 8192;
+inline constexpr std::size_t kMaxDescriptionBytes = 4u * 1024 * 1024;
+
+// An author as a person reads it: "Anna", or "Anna <anna@example.org>". Reads the Atom
+// name/email children, and the RSS form "anna@example.org (Anna)".
+std::string AuthorText(const XmlNode& author);
+
+// The HTML of an Atom text construct or an RSS description: markup of type "xhtml" (or
+// inline elements) serialised, type "text" escaped, escaped HTML as it stands.
+std::string ContentHtml(const XmlNode& content);
+
+// The src and href addresses inside `html` resolved against the base address of `context`.
+std::string ResolveHtmlAddresses(const std::string& html, const XmlNode& context);
+
+// A podcast episode or other file attached to an article.
+struct Enclosure {
+    std::string Url;
+    std::string Type;
+    std::string Length;  // bytes, as the feed gives it
+};
+
+// Links to the enclosures, to be shown at the end of the article's text.
+std::string EnclosuresHtml(const std::vector<Enclosure>& enclosures);
+
+// A title for an article whose feed gives none: the start of its text.
+std::string TitleFromText(const std::string& html);
+
+}  // namespace kestrova

@@ -1,0 +1,142 @@
+#include "core/fetch/feed_reading.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model/time_format.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
+
+namespace kestrova {
+namespace {
+
+constexpr std::time_t kNow = 1118845805;
+
+std::string LocalDate(std::time_t utc) {
+    return FormatLocalTime(utc, kSecondStampFormat);
+}
+
+FeedReading ReadFixture(const std::string& name, const std::string& address) {
+    return ReadFeedBytes(test::ReadTextFile(test::DataFile("feeds/" + name)), "", address, kNow);
+}
+
+TEST(FeedReading, WordPressFeedGivesTheWholePostAndDecodedTitle) {
+    const FeedReading reading =
+        ReadFixture("wordpress_with_content_encoded.xml", "https://blog.example.org/feed/");
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    ASSERT_EQ(reading.Feed.Articles.size(), 1u);
+    const CRSSFeed& post = reading.Feed.Articles[0];
+    EXPECT_EQ(post.Title, "Hello \xe2\x80\x93 world");
+    EXPECT_EQ(post.Description,
+              "<p>The whole post, with <img src=\"https://blog.example.org/wp-content/uploads/"
+              "cat.jpg\"> a picture.</p>");
+    EXPECT_EQ(post.Link, "https://blog.example.org/2024/05/hello-world/");
+    EXPECT_EQ(post.Autor, "anna");
+    EXPECT_EQ(post.Date, LocalDate(1715678100));  // 2024-05-14 09:15:00 UTC
+    // What the earlier reading took, for stores written before.
+    EXPECT_EQ(reading.Feed.Earlier[0].Title, "Hello &#8211; world");
+    EXPECT_EQ(reading.Feed.Earlier[0].Description, "The excerpt [&#8230;]");
+}
+
+TEST(FeedReading, AtomLinksResolveAgainstXmlBaseAndPreferAlternate) {
+    const FeedReading reading = ReadFixture("atom_with_relative_links_and_xml_base.xml",
+                                            "https://site.example.org/feed.atom");
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    ASSERT_EQ(reading.Feed.Articles.size(), 2u);
+    const CRSSFeed& first = reading.Feed.Articles[0];
+    EXPECT_EQ(first.Title, "First post");
+    EXPECT_EQ(first.Link, "https://site.example.org/blog/posts/first.html");
+    EXPECT_EQ(first.Description,
+              "<p>See <a "
+              "href=\"https://site.example.org/blog/other.html\">this</a>.</p>");
+    EXPECT_EQ(first.Autor, "Anna <anna@example.org>");
+    // published before updated.
+    EXPECT_EQ(first.Date, LocalDate(1715670900));  // 2024-05-14 07:15:00 UTC
+    const CRSSFeed& second = reading.Feed.Articles[1];
+    EXPECT_EQ(second.Link, "https://other.example.net/news/second.html");
+    EXPECT_EQ(second.Date, LocalDate(1715846400));  // updated: 2024-05-16 08:00:00 UTC
+    EXPECT_EQ(second.Description,
+              "Plain text with a &lt;tag&gt; shown as written<p class=\"enclosure\"><a "
+              "href=\"https://other.example.net/news/audio/second.mp3\">second.mp3</a> "
+              "(audio/mpeg, 2.0 MB)</p>");
+}
+
+TEST(FeedReading, MicroBlogPostsWithoutTitlesAreKept) {
+    const FeedReading reading =
+        ReadFixture("micro_blog_without_titles.xml", "https://micro.example.org/anna/feed.xml");
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    ASSERT_EQ(reading.Feed.Articles.size(), 2u);
+    EXPECT_EQ(reading.Feed.Articles[0].Title, "Coffee first, then the code.");
+    // A guid that is an address serves as the link.
+    EXPECT_EQ(reading.Feed.Articles[0].Link,
+              "https://micro.example.org/anna/2024/05/15/073000.html");
+    EXPECT_EQ(reading.Feed.Articles[1].Title, "Second post of the day.");
+    EXPECT_EQ(reading.Feed.Earlier[0].Title, "");
+}
+
+TEST(FeedReading, PodcastEpisodesOfferTheirEnclosures) {
+    const FeedReading reading =
+        ReadFixture("podcast_with_enclosures.xml", "https://pod.example.org/feed.rss");
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    ASSERT_EQ(reading.Feed.Articles.size(), 1u);
+    const CRSSFeed& episode = reading.Feed.Articles[0];
+    EXPECT_EQ(episode.Title, "Episode 7: Bees");
+    EXPECT_EQ(episode.Autor, "Ben Host <host@pod.example.org>");
+    EXPECT_EQ(episode.Link, "https://pod.example.org/episodes/7");
+    EXPECT_EQ(episode.Image, "https://pod.example.org/cover.jpg");
+    EXPECT_EQ(episode.Description,
+              "<p class=\"enclosure\"><a href=\"https://cdn.example.org/ep7.mp3\">ep7.mp3</a> "
+              "(audio/mpeg, 30.0 MB)</p>");
+    EXPECT_EQ(episode.Date, LocalDate(1715850000));  // 2024-05-16 09:00:00 UTC
+}
+
+TEST(FeedReading, RefusesWhatIsNotAFeedAndSaysWhy) {
+    const FeedReading page = ReadFeedBytes("<html><head><title>Moved</title></head><body/></html>",
+                                           "text/html", "", kNow);
+    EXPECT_FALSE(page.Ok);
+    EXPECT_TRUE(page.Downloaded);
+    EXPECT_EQ(page.Reason, "not a feed (root element html)");
+
+    const FeedReading broken = ReadFeedBytes("<rss>\n<channel>", "", "", kNow);
+    EXPECT_FALSE(broken.Ok);
+    EXPECT_EQ(broken.Reason.rfind("not well-formed at line 2: ", 0), 0u) << broken.Reason;
+
+    // An empty feed is a feed.
+    EXPECT_TRUE(ReadFeedBytes("<rss><channel/></rss>", "", "", kNow).Ok);
+}
+
+TEST(FeedReading, TheHttpCharsetReachesTheDocument) {
+    const FeedReading reading =
+        ReadFeedBytes("<rss><channel><item><title>K\xf6ln</title></item></channel></rss>",
+                      "application/rss+xml; charset=ISO-8859-1", "", kNow);
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    EXPECT_EQ(reading.Feed.Articles[0].Title, "K\xc3\xb6ln");
+}
+
+TEST(FeedReading, DownloadFailuresKeepTheirReason) {
+    test::HttpTestServer server;
+    test::TempDir dir;
+    server.Serve("/feed", 200, "<rss><channel><item><title>A</title></item></channel></rss>");
+    server.Serve("/big", 200, std::string(4096, ' ') + "<rss/>");
+    const std::string temp = dir.Path() + "download.xml";
+    DownloadOptions options;
+    options.TimeOutSeconds = 10;
+
+    const FeedReading ok = DownloadAndReadFeed(server.Url("/feed"), temp, options, kNow);
+    EXPECT_TRUE(ok.Ok) << ok.Reason;
+    EXPECT_EQ(ok.Feed.Articles.size(), 1u);
+
+    const FeedReading missing = DownloadAndReadFeed(server.Url("/missing"), temp, options, kNow);
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_FALSE(missing.Downloaded);
+    EXPECT_EQ(missing.Reason, "HTTP status 404");
+
+    options.MaxBytes = 1024;
+    const FeedReading big = DownloadAndReadFeed(server.Url("/big"), temp, options, kNow);
+    EXPECT_FALSE(big.Ok);
+    EXPECT_EQ(big.Reason.rfind("too large", 0), 0u) << big.Reason;
+}
+
+}  // namespace
+}  // namespace kestrova
