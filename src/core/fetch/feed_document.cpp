@@ -112,8 +112,9 @@ FeedDocument LoadFeedDocument(std::string_view bytes, const std::string& httpCha
     const bool wide = bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE" ||
                       bytes.substr(0, 4).find('\0') != std::string_view::npos;
     if (wide) {
-        result.Loaded =
-            result.Document.LoadMemory(bytes, XmlLoadOptions{"", baseUrl}, &result.Reason);
+        XmlLoadOptions options;
+        options.BaseUrl = baseUrl;
+        result.Loaded = result.Document.LoadMemory(bytes, options, &result.Reason);
         return result;
     }
     const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;

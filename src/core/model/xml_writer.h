@@ -10,9 +10,10 @@ namespace kestrova {
 // elements. Text that XML cannot hold (stray bytes, control characters) is repaired on the
 // way, so a written file always loads again. Streaming keeps saving a 20 MB article store
 // fast; reading goes through XmlDocument.
-// The longest attribute value or text a written file holds; longer ones are cut to it. The
-// XML reader refuses values over 10,000,000 bytes, so this keeps every written file readable.
-inline constexpr std::size_t kMaxXmlValueBytes = 8'000'000;
+// The longest attribute value or text a written file holds; longer ones are cut to it. It is
+// far above any real title, name or article, and below the 10,000,000 bytes beyond which
+// libxml2 refuses a value unless its limits are lifted.
+inline constexpr std::size_t kMaxXmlValueBytes = 4u * 1024 * 1024;
 
 class XmlWriter {
   public:

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QUrl>
 #include <algorithm>
 
 #include "core/app/app_core.h"
@@ -267,6 +268,7 @@ void CViewRight1::ShowSelectedArticle() {
     if (rows.isEmpty()) {
         return;
     }
+    const CRSSFeed& article = model_->Article(rows.first());
     std::int32_t group = -1;
     std::int32_t feed = -1;
     if (tree_) {
@@ -275,11 +277,12 @@ void CViewRight1::ShowSelectedArticle() {
     const std::optional<FeedSnapshot> shownFeed =
         core_.Store.Snapshot(group, static_cast<std::size_t>(std::max(feed, 0)));
     const QString page =
-        ArticlePageHtml(model_->Article(rows.first()), model_->DateOf(rows.first()),
+        ArticlePageHtml(article, model_->DateOf(rows.first()),
                         feed >= 0 && shownFeed ? shownFeed->Feed.Desc : std::string());
+    const QUrl link = QUrl::fromUserInput(ToQString(article.Link));
     MarkSelected(false);
     if (browser_) {
-        browser_->ShowHtml(page);
+        browser_->ShowHtml(page, link);
     }
 }
 

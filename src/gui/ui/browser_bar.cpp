@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -22,17 +23,20 @@ struct BarButton {
     long TextId;
     const char* Fallback;
     const char* IconName;
+    // The style's own picture where the desktop has no icon theme.
+    QStyle::StandardPixmap StyleIcon;
 };
 
 constexpr BarButton kButtons[] = {
-    {command::BrowserBack, 20001, "Zurück", "go-previous"},
-    {command::BrowserForward, 20002, "Vorwärts", "go-next"},
-    {command::BrowserStop, 20003, "Abbrechen", "process-stop"},
-    {command::BrowserRefresh, 20004, "Aktualisieren", "view-refresh"},
-    {command::BrowserHome, 20005, "Startseite", "go-home"},
-    {command::BrowserSearch, 20006, "Suchen", "edit-find"},
-    {command::BrowserPrint, 20007, "Drucken", "document-print"},
-    {command::BrowserExternal, 20008, "Im externen Browser öffnen", "web-browser"},
+    {command::BrowserBack, 20001, "Zurück", "go-previous", QStyle::SP_ArrowBack},
+    {command::BrowserForward, 20002, "Vorwärts", "go-next", QStyle::SP_ArrowForward},
+    {command::BrowserStop, 20003, "Abbrechen", "process-stop", QStyle::SP_BrowserStop},
+    {command::BrowserRefresh, 20004, "Aktualisieren", "view-refresh", QStyle::SP_BrowserReload},
+    {command::BrowserHome, 20005, "Startseite", "go-home", QStyle::SP_DirHomeIcon},
+    {command::BrowserSearch, 20006, "Suchen", "edit-find", QStyle::SP_FileDialogContentsView},
+    {command::BrowserPrint, 20007, "Drucken", "document-print", QStyle::SP_FileIcon},
+    {command::BrowserExternal, 20008, "Im externen Browser öffnen", "web-browser",
+     QStyle::SP_DriveNetIcon},
 };
 
 constexpr int kBarHeight = 27;
@@ -48,8 +52,11 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     bar_->setWindowTitle("IE Bar");
     bar_->setIconSize(QSize(16, 16));
     bar_->setMovable(false);
+    // Pictures only: button texts would push the address field out of the bar.
+    bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const BarButton& button : kButtons) {
-        QAction* action = bar_->addAction(QIcon::fromTheme(button.IconName), QString());
+        QAction* action = bar_->addAction(
+            QIcon::fromTheme(button.IconName, style()->standardIcon(button.StyleIcon)), QString());
         action->setData(button.Command);
         connect(action, &QAction::triggered, this, [this, id = button.Command] { Execute(id); });
         buttons_.insert(button.Command, action);
@@ -75,7 +82,10 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     addressField_->setFocusPolicy(Qt::StrongFocus);
     bar_->addWidget(addressField_);
     // Enter is taken before the field sees it: the line edit and the combo box would each
-    // report it once.
+    // report it once. The key reaches the combo box, which holds the focus and hands it to its
+    // line edit directly, past any filter there; the line edit is watched for a program that
+    // focuses it on its own.
+    addressField_->installEventFilter(this);
     addressField_->lineEdit()->installEventFilter(this);
     connect(addressField_, &QComboBox::activated, this, &CViewRightToolBar::NavigateToChosenEntry);
 
@@ -127,7 +137,8 @@ void CViewRightToolBar::Execute(int commandId) {
 }
 
 bool CViewRightToolBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == addressField_->lineEdit() && event->type() == QEvent::KeyPress) {
+    const bool inField = watched == addressField_ || watched == addressField_->lineEdit();
+    if (inField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             NavigateToTypedText();
@@ -151,18 +162,22 @@ void CViewRightToolBar::NavigateToChosenEntry(int index) {
     }
 }
 
-QString CViewRightToolBar::ExternalAddress(const QString& fieldText) {
-    const QString lower = fieldText.toLower();
-    if (!lower.contains("www") && !lower.contains("http")) {
-        return "about:blank";
+QUrl CViewRightToolBar::ExternalAddress(const QString& fieldText, const QUrl& shownPage) {
+    // Only the test for a web address ignores case; the address itself is handed on as typed,
+    // since paths and queries may depend on it.
+    const QString typed = fieldText.trimmed();
+    if (typed.contains("www", Qt::CaseInsensitive) || typed.contains("http", Qt::CaseInsensitive)) {
+        return QUrl::fromUserInput(typed);
     }
-    return lower;
+    if (typed.isEmpty() && shownPage.isValid() && !shownPage.isEmpty()) {
+        return shownPage;
+    }
+    return QUrl("about:blank");
 }
 
 void CViewRightToolBar::OpenExternally() {
-    const QString address = ExternalAddress(addressField_->currentText());
-    QDesktopServices::openUrl(address == "about:blank" ? QUrl(address)
-                                                       : QUrl::fromUserInput(address));
+    QDesktopServices::openUrl(
+        ExternalAddress(addressField_->currentText(), browser_.AddressOnShow()));
 }
 
 }  // namespace kestrova

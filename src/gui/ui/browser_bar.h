@@ -7,6 +7,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QToolBar;
+class QUrl;
 
 namespace kestrova {
 
@@ -32,9 +33,10 @@ class CViewRightToolBar : public QWidget {
     QLabel* AddressLabel() const { return addressLabel_; }
     QAction* Button(int commandId) const { return buttons_.value(commandId); }
 
-    // What "open in the external browser" hands to the desktop for the address field's text:
-    // the text in lower case, or "about:blank" when it names no web address.
-    static QString ExternalAddress(const QString& fieldText);
+    // What "open in the external browser" hands to the desktop: the field's text as typed when
+    // it names a web address; with an empty field, the address of what the browser shows (for
+    // a generated article page, the article's link); else "about:blank".
+    static QUrl ExternalAddress(const QString& fieldText, const QUrl& shownPage);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

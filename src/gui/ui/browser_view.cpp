@@ -5,12 +5,16 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "core/update/maker_site.h"
+#include "gui/ui/generated_pages.h"
 #include "gui/ui/qt_text.h"
 
 namespace kestrova {
@@ -50,13 +54,30 @@ class BrowserPage : public QWebEnginePage {
 CViewRight2::CViewRight2(QWidget* parent) : QWebEngineView(parent) {
     setObjectName("Browser");
     setPage(new BrowserPage(this));
+    connect(this, &QWebEngineView::loadFinished, this, [this] { navigating_ = false; });
 }
 
 CViewRight2::~CViewRight2() = default;
 
-void CViewRight2::ShowHtml(const QString& html) {
+void CViewRight2::ShowHtml(const QString& html, const QUrl& link) {
     static_cast<BrowserPage*>(page())->AllowScripts(false);
-    setHtml(html);
+    generatedLink_ = link;
+    const QUrl address = CGeneratedPages::Instance().Add(html);
+    if (history()->count() == 0 || navigating_) {
+        // Nothing to replace yet, or a navigation on its way that would overtake a replacement
+        // asked of the old document: a navigation of our own takes its place.
+        load(address);
+        return;
+    }
+    // The replacing navigation is asked of the shown document from the program's own script
+    // world, which runs even where the page's scripts are off.
+    page()->runJavaScript(
+        QString("location.replace(\"%1\")").arg(address.toString(QUrl::FullyEncoded)),
+        QWebEngineScript::ApplicationWorld);
+}
+
+QUrl CViewRight2::AddressOnShow() const {
+    return CGeneratedPages::IsGenerated(url()) ? generatedLink_ : url();
 }
 
 void CViewRight2::Navigate(const QString& address) {
@@ -65,6 +86,7 @@ void CViewRight2::Navigate(const QString& address) {
         return;  // like a browser that cannot make an address of the text: the page stays
     }
     static_cast<BrowserPage*>(page())->AllowScripts(ScriptsAllowedFor(url));
+    navigating_ = true;
     load(url);
 }
 
@@ -88,22 +110,32 @@ void CViewRight2::PrintPage() {
     if (printing_) {
         return;  // the engine prints one page at a time
     }
-    auto* printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, this);
+    // At the printer's own resolution: the engine hands a printer one picture per sheet, and
+    // at the "high" resolution of a PDF printer these take hundreds of megabytes each.
+    auto printer = std::make_unique<QPrinter>(QPrinter::PrinterResolution);
+    QPrintDialog dialog(printer.get(), this);
     if (dialog.exec() != QDialog::Accepted) {
-        delete printer;
         return;
     }
     printing_ = true;
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        // A file gets the engine's own PDF, with the text as text.
+        connect(
+            this, &QWebEngineView::pdfPrintingFinished, this,
+            [this](const QString&, bool) { printing_ = false; }, Qt::SingleShotConnection);
+        printToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+        return;
+    }
     // The printer must live until the engine has finished with it.
+    QPrinter* const sheets = printer.release();
     connect(
         this, &QWebEngineView::printFinished, this,
-        [this, printer](bool) {
+        [this, sheets](bool) {
             printing_ = false;
-            delete printer;
+            delete sheets;
         },
         Qt::SingleShotConnection);
-    print(printer);
+    print(sheets);
 }
 
 QWebEngineView* CViewRight2::createWindow(QWebEnginePage::WebWindowType) {
@@ -124,6 +156,7 @@ void PrepareBrowserEngine() {
     }
     done = true;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    CGeneratedPages::RegisterScheme();
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
         std::fputs("kestrova: running as root, so the browser engine runs without its sandbox\n",

@@ -16,13 +16,19 @@ class CViewRight2 : public QWebEngineView {
     explicit CViewRight2(QWidget* parent = nullptr);
     ~CViewRight2() override;
 
-    // Shows a generated page in place of the current document.
-    void ShowHtml(const QString& html);
+    // Shows a generated page in place of the current document: it takes over the current
+    // history entry rather than adding one. `link` is the address the page stands for (an
+    // article's link), handed to the desktop's browser when the user asks for that.
+    void ShowHtml(const QString& html, const QUrl& link = QUrl());
+    // What the browser shows now, as an address for another browser: a web page's own address,
+    // a generated page's link (empty when it has none).
+    QUrl AddressOnShow() const;
     // Goes to an address as a browser's address bar would ("www.example.org" included).
     void Navigate(const QString& address);
     void GoHome();
     void GoSearch();
-    // Asks for a printer with the print dialog and prints the page.
+    // Asks for a printer with the print dialog and prints the page: to a PDF file as text
+    // (the engine's own PDF output), to a printer at the printer's own resolution.
     void PrintPage();
 
     // The home and search pages are settings; these are used when none is set.
@@ -35,6 +41,9 @@ class CViewRight2 : public QWebEngineView {
 
   private:
     bool printing_ = false;
+    // A navigation asked for by Navigate has not finished loading yet.
+    bool navigating_ = false;
+    QUrl generatedLink_;
 };
 
 // Prepares the browser engine before the application object exists: shared OpenGL contexts,

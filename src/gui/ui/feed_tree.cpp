@@ -18,6 +18,7 @@
 #include "gui/ui/group_dialog.h"
 #include "gui/ui/messages.h"
 #include "gui/ui/qt_text.h"
+#include "gui/ui/tree_icons.h"
 #include "gui/ui/window_translation.h"
 
 namespace kestrova {
@@ -27,6 +28,14 @@ enum ItemKind { RootKind = 1, GroupKind = 2, FeedKind = 3 };
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
 constexpr int kFeedIdRole = Qt::UserRole + 2;
+
+// Gives an item its kind and the picture of that kind.
+void MarkKind(QTreeWidgetItem* item, int kind) {
+    item->setData(0, kKindRole, kind);
+    item->setIcon(0, kind == RootKind    ? TreeRootIcon()
+                     : kind == GroupKind ? TreeGroupIcon()
+                                         : TreeFeedIcon());
+}
 
 int KindOf(const QTreeWidgetItem* item) {
     return item ? item->data(0, kKindRole).toInt() : 0;
@@ -93,7 +102,7 @@ void CDlgLeftTree::RebuildTree() {
     tree_->clear();
     shownItem_ = nullptr;
     rootItem_ = new QTreeWidgetItem(tree_, QStringList(Text(11002, "RSS Feeds")));
-    rootItem_->setData(0, kKindRole, RootKind);
+    MarkKind(rootItem_, RootKind);
     QTreeWidgetItem* remembered = nullptr;
     const CConfig& store = core_.Store;
     for (std::int32_t g = 0; g < store.GroupCount(); ++g) {
@@ -102,13 +111,13 @@ void CDlgLeftTree::RebuildTree() {
             continue;
         }
         auto* groupItem = new QTreeWidgetItem(rootItem_, QStringList(ToQString(group.Name)));
-        groupItem->setData(0, kKindRole, GroupKind);
+        MarkKind(groupItem, GroupKind);
         groupItem->setData(0, kGroupRole, g);
         for (std::size_t f = 0; f < group.FeedCount(); ++f) {
             const Subscription& feed = group.Feed(f);
             auto* feedItem =
                 new QTreeWidgetItem(groupItem, QStringList(FeedText(feed.Desc, feed.Unread)));
-            feedItem->setData(0, kKindRole, FeedKind);
+            MarkKind(feedItem, FeedKind);
             feedItem->setData(0, kGroupRole, g);
             feedItem->setData(0, kFeedIdRole, feed.ID);
             if (g == selectedGroup && static_cast<std::int32_t>(f) == selectedFeed) {
@@ -226,7 +235,7 @@ void CDlgLeftTree::NewFeed() {
         return;
     }
     auto* feedItem = new QTreeWidgetItem(groupItem, QStringList(ToQString(dialog.Name())));
-    feedItem->setData(0, kKindRole, FeedKind);
+    MarkKind(feedItem, FeedKind);
     feedItem->setData(0, kGroupRole, group);
     feedItem->setData(0, kFeedIdRole, *id);
     groupItem->setExpanded(true);
@@ -242,7 +251,7 @@ void CDlgLeftTree::NewGroup() {
     }
     const std::int32_t group = core_.Store.AddGroup(MakeFileNameSafe(dialog.Name()));
     auto* groupItem = new QTreeWidgetItem(rootItem_, QStringList(ToQString(dialog.Name())));
-    groupItem->setData(0, kKindRole, GroupKind);
+    MarkKind(groupItem, GroupKind);
     groupItem->setData(0, kGroupRole, group);
     emit SelectionChanged();  // "new feed" needs a group
 }

@@ -32,7 +32,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
       core_(core),
       popUps_(CheckBox(this, kPopUpsId, "Auf neue Artikel durch PopUps aufmerksam machen")),
       minimized_(CheckBox(this, kMinimizedId, "Kestrova immer minimiert starten")),
-      autoStart_(CheckBox(this, kAutoStartId, "Kestrova bei jedem Windows Start ausführen")),
+      autoStart_(CheckBox(this, kAutoStartId, "Kestrova bei jeder Anmeldung ausführen")),
       language_(new QComboBox(this)) {
     setObjectName("GeneralPage");
 

@@ -40,6 +40,7 @@
 #include "gui/ui/messages.h"
 #include "gui/ui/office_theme.h"
 #include "gui/ui/qt_text.h"
+#include "gui/ui/qt_translations.h"
 #include "gui/ui/reading_commands.h"
 #include "gui/ui/scheduler_page.h"
 #include "gui/ui/settings_list.h"
@@ -86,6 +87,14 @@ constexpr CommandText kCommandTexts[] = {
     {command::About, 24013, "Info über Kestrova"},
 };
 
+// The captions of the top-level menus, in the order of the menu bar.
+constexpr CommandText kMenuTitles[] = {
+    {0, 24017, "&Datei"},
+    {0, 24018, "&Ansicht"},
+    {0, 24019, "&Browser"},
+    {0, 24020, "&Hilfe"},
+};
+
 // Icons from the desktop's theme, with the program's own picture where the theme has none.
 QIcon ThemeIcon(const char* name) {
     return QIcon::fromTheme(name, ProgramIcon());
@@ -102,6 +111,7 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     theme_->SetColors(core_.Store.ColorBackground, core_.Store.ColorEffect);
     setWindowTitle(Text(11001, "Kestrova"));
     setWindowIcon(ProgramIcon());
+    ApplyQtTranslations();
     BuildMenus();
     BuildPanes();
     BuildToolBar();
@@ -163,8 +173,7 @@ void CMainFrame::BuildMenus() {
         Action(checkable)->setChecked(true);
     }
 
-    // The top-level captions have no text identifier: they stay as they are.
-    QMenu* file = menuBar()->addMenu("&Datei");
+    QMenu* file = menuBar()->addMenu(QString());
     file->setObjectName("FileMenu");
     file->addActions({Action(command::NewFeed), Action(command::NewGroup)});
     file->addSeparator();
@@ -173,11 +182,11 @@ void CMainFrame::BuildMenus() {
     file->addActions({Action(command::Update), Action(command::OpmlImport)});
     file->addSeparator();
     file->addAction(Action(command::Exit));
-    QMenu* view = menuBar()->addMenu("&Ansicht");
+    QMenu* view = menuBar()->addMenu(QString());
     view->setObjectName("ViewMenu");
     view->addActions({Action(command::ToggleStatusBar), Action(command::ToggleNavigation),
                       Action(command::ToggleToolBar)});
-    QMenu* browser = menuBar()->addMenu("&Browser");
+    QMenu* browser = menuBar()->addMenu(QString());
     browser->setObjectName("BrowserMenu");
     browser->addActions({Action(command::BrowserBack), Action(command::BrowserForward),
                          Action(command::BrowserStop), Action(command::BrowserRefresh),
@@ -185,7 +194,7 @@ void CMainFrame::BuildMenus() {
                          Action(command::BrowserPrint)});
     browser->addSeparator();
     browser->addAction(Action(command::BrowserExternal));
-    QMenu* help = menuBar()->addMenu("&Hilfe");
+    QMenu* help = menuBar()->addMenu(QString());
     help->setObjectName("HelpMenu");
     help->addActions(
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
@@ -194,6 +203,7 @@ void CMainFrame::BuildMenus() {
     for (QMenu* menu : {file, view, browser, help}) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     }
+    UpdateMenuTitles();
 
     connect(Action(command::Exit), &QAction::triggered, this, &CMainFrame::Exit);
     connect(Action(command::Update), &QAction::triggered, this, [this] {
@@ -309,7 +319,16 @@ void CMainFrame::BuildSettingsPages() {
     connect(generalPage_, &CDlgGeneral::LanguageChanged, this, &CMainFrame::ApplyLanguage);
 }
 
+void CMainFrame::UpdateMenuTitles() {
+    const QList<QAction*> menus = menuBar()->actions();
+    for (qsizetype i = 0; i < menus.size() && i < std::ssize(kMenuTitles); ++i) {
+        menus[i]->setText(Text(kMenuTitles[i].TextId, kMenuTitles[i].Fallback));
+    }
+}
+
 void CMainFrame::ApplyLanguage() {
+    ApplyQtTranslations();
+    UpdateMenuTitles();
     TranslateWindow(generalPage_, CDlgGeneral::kSection);
     TranslateWindow(schedulerPage_, CDlgScheduler::kSection);
     TranslateWindow(designPage_, CDlgStyleChanger::kSection);
@@ -456,7 +475,9 @@ void CMainFrame::OnRootShown() {
 }
 
 void CMainFrame::OnArticlesShown() {
-    Browser()->Navigate("about:blank");
+    // An empty page of our own rather than a navigation to "about:blank": it takes the place
+    // of what was shown, so the article clicked next cannot be overtaken by it.
+    Browser()->ShowHtml(QString());
     ArticleList()->Refill();
 }
 

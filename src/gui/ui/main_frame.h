@@ -109,6 +109,8 @@ class CMainFrame : public QMainWindow {
 
   private:
     void BuildMenus();
+    // The top-level menu captions in the language in use.
+    void UpdateMenuTitles();
     void BuildToolBar();
     void BuildPanes();
     void BuildSettingsPages();

@@ -13,18 +13,9 @@ namespace {
 
 using Drawing = std::function<void(QPainter&)>;
 
-// Every picture is drawn on a 48 x 48 grid and scaled to the sizes the desktop asks for.
 QIcon IconFrom(const Drawing& draw) {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 96}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 48.0, size / 48.0);
-        draw(painter);
-        icon.addPixmap(pixmap);
-    }
+    AddDrawnPixmaps(icon, draw);
     return icon;
 }
 
@@ -195,6 +186,19 @@ void DrawScheduler(QPainter& painter) {
 }
 
 }  // namespace
+
+void AddDrawnPixmaps(QIcon& icon, const std::function<void(QPainter&)>& draw, QIcon::Mode mode) {
+    for (const int size : {16, 24, 32, 48, 64, 96}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 48.0, size / 48.0);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap, mode);
+    }
+}
 
 QIcon GeneralSettingsIcon() {
     return IconFrom(DrawGeneral);

@@ -14,16 +14,27 @@
 namespace kestrova {
 namespace {
 
-void TranslateOne(QWidget* widget, bool isTop, const LanguageFile& language, int section) {
-    const QVariant id = widget->property(kControlIdProperty);
-    if (!id.isValid()) {
-        return;
+// Where the built-in caption of a widget is kept once a translation has replaced it.
+constexpr const char* kBuiltinCaptionProperty = "builtinCaption";
+
+// The caption a widget shows; nothing for widgets without one.
+std::optional<QString> CaptionOf(const QWidget* widget, bool isTop) {
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
     }
-    const std::optional<std::string> entry = language.Lookup(section, id.toInt());
-    if (!entry) {
-        return;
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text();
     }
-    const QString text = ToQString(*entry);
+    if (auto* box = qobject_cast<const QGroupBox*>(widget)) {
+        return box->title();
+    }
+    if (isTop) {
+        return widget->windowTitle();
+    }
+    return std::nullopt;
+}
+
+void SetCaption(QWidget* widget, bool isTop, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -35,16 +46,37 @@ void TranslateOne(QWidget* widget, bool isTop, const LanguageFile& language, int
     }
 }
 
+void TranslateOne(QWidget* widget, bool isTop, const LanguageFile* language, int section) {
+    const QVariant id = widget->property(kControlIdProperty);
+    const std::optional<QString> shown = id.isValid() ? CaptionOf(widget, isTop) : std::nullopt;
+    if (!shown) {
+        return;
+    }
+    // The caption a widget was made with is the built-in German text: a later language
+    // without an entry for the widget brings it back.
+    QVariant builtin = widget->property(kBuiltinCaptionProperty);
+    if (!builtin.isValid()) {
+        builtin = *shown;
+        widget->setProperty(kBuiltinCaptionProperty, builtin);
+    }
+    const std::optional<std::string> entry =
+        language ? language->Lookup(section, id.toInt()) : std::nullopt;
+    const QString text = entry ? ToQString(*entry) : builtin.toString();
+    if (text != *shown) {
+        SetCaption(widget, isTop, text);
+    }
+}
+
 }  // namespace
 
 void TranslateWindow(QWidget* window, int section) {
     const std::shared_ptr<const LanguageFile> language = CurrentLanguage();
-    if (!window || !language) {
+    if (!window) {
         return;
     }
-    TranslateOne(window, true, *language, section);
+    TranslateOne(window, true, language.get(), section);
     for (QWidget* child : window->findChildren<QWidget*>()) {
-        TranslateOne(child, false, *language, section);
+        TranslateOne(child, false, language.get(), section);
     }
 }
 

@@ -62,6 +62,33 @@ void CloseNextMessage(QString* text) {
     });
 }
 
+// The picture the tree shows in front of an item's text, as drawn on the screen.
+QImage IconOnScreen(QTreeWidget* tree, QTreeWidgetItem* item) {
+    const QRect row = tree->visualItemRect(item);
+    const QSize size = tree->iconSize().isValid() ? tree->iconSize() : QSize(16, 16);
+    // The item's rectangle starts after the branch indentation, where the picture stands.
+    const QImage shot = tree->viewport()->grab(row).toImage();
+    return shot.copy(0, 0, size.width() + 4, row.height());
+}
+
+// Whether some pixel is of a strong colour (not black, white or grey as text and background).
+bool HasColour(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.hsvSaturation() > 120 && colour.value() > 100) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Click(QTreeWidget* tree, QTreeWidgetItem* item) {
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QCOMPARE(tree->currentItem(), item);
+}
+
 }  // namespace
 
 class MainFrameTest : public QObject {
@@ -100,6 +127,28 @@ class MainFrameTest : public QObject {
         QVERIFY(ItemWithText(tree, "Technik (3)"));
         QVERIFY(ItemWithText(tree, "Welt"));
         QCOMPARE(frame_->windowTitle(), QString("Kestrova"));
+    }
+
+    // The tree draws a picture before each item: the root, groups and feeds each their own,
+    // and a selected feed another one.
+    void treeItemsShowThePictureOfTheirKind() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        QTreeWidgetItem* feed = ItemWithText(tree, "Welt");
+        QTreeWidgetItem* group = ItemWithText(tree, "Nachrichten");
+        Click(tree, group);
+        const QImage root = IconOnScreen(tree, ItemWithText(tree, "RSS Feeds"));
+        const QImage unselectedFeed = IconOnScreen(tree, feed);
+        Click(tree, feed);
+        const QImage selectedFeed = IconOnScreen(tree, feed);
+        const QImage unselectedGroup = IconOnScreen(tree, group);
+        // Unselected items stand on the plain background: colour there is the picture's.
+        for (const QImage* picture : {&root, &unselectedGroup, &unselectedFeed}) {
+            QVERIFY(HasColour(*picture));
+        }
+        QVERIFY(root != unselectedGroup);
+        QVERIFY(unselectedGroup != unselectedFeed);
+        QVERIFY(root != unselectedFeed);
+        QVERIFY(selectedFeed != unselectedFeed);
     }
 
     void selectingAFeedRecountsItsArticles() {

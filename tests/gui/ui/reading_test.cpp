@@ -5,15 +5,18 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <cstdlib>
 
@@ -268,23 +271,25 @@ class ReadingTest : public QObject {
         server_->Serve("/two.html", 200, "<html><body>Page two</body></html>", "text/html");
         QComboBox* field = Bar()->AddressField();
         const QString typed = QString::fromStdString(server_->Url("/one.html"));
-        field->setFocus();
-        QTest::keyClicks(field->lineEdit(), typed);
-        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        TypeAddress(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
         QCOMPARE(field->count(), 1);
+        QCOMPARE(server_->RequestCount("/one.html"), 1);
         QSignalSpy loaded(Browser(), &QWebEngineView::loadFinished);
-        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(field->count(), 2);  // every Enter adds the entry, repeats included
         QVERIFY(loaded.wait(kPageWait));
         QCOMPARE(field->itemText(1), typed);
+        QCOMPARE(field->currentText(), typed);
 
         // Following a link inside the page leaves the field alone.
         Browser()->page()->runJavaScript("document.getElementById('l').click()");
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
         QCOMPARE(field->currentText(), typed);
 
-        // Back and forward, from the menu and from the bar.
+        // Back and forward, from the menu and from the bar. (The engine skips an entry left by a
+        // script without the user's doing when going back, so the pages are gone to anew.)
         Browser()->Navigate(typed);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
         Browser()->Navigate(QString::fromStdString(server_->Url("/two.html")));
@@ -302,33 +307,74 @@ class ReadingTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
     }
 
-    void theExternalBrowserGetsTheAddressInLowerCase_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("opened");
-        QTest::newRow("empty") << ""
-                               << "about:blank";
-        QTest::newRow("no web address") << "Kestrova"
-                                        << "about:blank";
-        QTest::newRow("capitals") << "HTTP://Example.ORG/News"
-                                  << "http://example.org/news";
-        QTest::newRow("www only") << "WWW.Example.org"
-                                  << "http://www.example.org";
+    // A generated page takes the place of the shown document: going back after two articles
+    // never brings up the first while the list highlights the second.
+    void articlesAreNoHistoryEntries() {
+        server_->Serve("/web.html", 200, "<html><body>Web page</body></html>", "text/html");
+        ShowTechnik({Article("A0", false), Article("A1", false), Article("A2", false)});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+        const int entries = Browser()->history()->count();
+        ClickRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A1"), kPageWait);
+        ClickRow(2);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A2"), kPageWait);
+        QCOMPARE(Browser()->history()->count(), entries);
+
+        Bar()->Button(command::BrowserBack)->trigger();
+        QTest::qWait(500);
+        QVERIFY(!PageText(Browser()).contains("Text of A1"));
+        QVERIFY(!PageText(Browser()).contains("Text of A0"));
+
+        // A web page after the articles: back shows the article that was on show, forward the
+        // web page again.
+        ClickRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A1"), kPageWait);
+        TypeAddress(QString::fromStdString(server_->Url("/web.html")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Web page"), kPageWait);
+        Bar()->Button(command::BrowserBack)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A1"), kPageWait);
+        Bar()->Button(command::BrowserForward)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Web page"), kPageWait);
     }
 
-    void theExternalBrowserGetsTheAddressInLowerCase() {
+    void theExternalBrowserGetsTheAddressAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("empty, welcome page on show") << ""
+                                                     << "about:blank";
+        QTest::newRow("no web address") << "Kestrova"
+                                        << "about:blank";
+        QTest::newRow("capitals") << "HTTP://Example.ORG/News?Q=AbC"
+                                  << "http://example.org/News?Q=AbC";
+        QTest::newRow("www only") << "WWW.Example.org/Path"
+                                  << "http://www.example.org/Path";
+    }
+
+    void theExternalBrowserGetsTheAddressAsTyped() {
         QFETCH(QString, typed);
         QFETCH(QString, opened);
-        UrlCatcher catcher;
-        for (const char* scheme : {"http", "about"}) {
-            QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Willkommen"), kPageWait);
+        if (!typed.isEmpty()) {
+            TypeAddress(typed);
         }
-        Bar()->AddressField()->setEditText(typed);
-        Bar()->Button(command::BrowserExternal)->trigger();
-        for (const char* scheme : {"http", "about"}) {
-            QDesktopServices::unsetUrlHandler(scheme);
-        }
-        QCOMPARE(catcher.Opened.size(), 1);
-        QCOMPARE(catcher.Opened.first().toString(), opened);
+        QCOMPARE(OpenedExternally(), QStringList{opened});
+    }
+
+    void anEmptyAddressFieldOpensWhatIsOnShow() {
+        server_->Serve("/Web.html", 200, "<html><body>Web page</body></html>", "text/html");
+        ShowTechnik({Article("A0", false)});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+        QCOMPARE(OpenedExternally(), QStringList{"http://127.0.0.1:9/A0"});
+
+        const QString web = QString::fromStdString(server_->Url("/Web.html?Q=AbC"));
+        TypeAddress(web);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Web page"), kPageWait);
+        TypeAddress("");
+        QCOMPARE(OpenedExternally(), QStringList{web});
     }
 
     void printingAsksForAPrinterFirst() {
@@ -341,6 +387,49 @@ class ReadingTest : public QObject {
         });
         Bar()->Button(command::BrowserPrint)->trigger();
         QCOMPARE(dialogClass, QString("QPrintDialog"));
+    }
+
+    // An article of a dozen pages printed to a PDF file: the file holds the text in
+    // fonts, not a picture of every sheet.
+    void printingToAFileKeepsTheTextAsText() {
+        std::string description;
+        for (int line = 0; line < 620; ++line) {
+            description += "Zeile " + std::to_string(line) + " eines langen Artikels<br>";
+        }
+        ShowTechnik({Article("A0", false, description)});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Zeile 619"), kPageWait);
+        const QString file = data_->File("article.pdf").c_str();
+        const long peakBefore = PeakMemoryKb();
+        QTimer::singleShot(500, [&file] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            // The dialog's file field, typed into as a user would.
+            for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+                if (edit->isVisible() && edit->text().endsWith(".pdf")) {
+                    edit->setFocus();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, file);
+                }
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QSignalSpy written(Browser(), &QWebEngineView::pdfPrintingFinished);
+        QSignalSpy printed(Browser(), &QWebEngineView::printFinished);
+        Bar()->Button(command::BrowserPrint)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(written.size() + printed.size() > 0, 60000);
+        const long peakAfter = PeakMemoryKb();
+        QFile pdf(file);
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(file));
+        const QByteArray content = pdf.readAll();
+        const qsizetype pages = content.count("/Type /Page") - content.count("/Type /Pages");
+        qInfo("printed %lld pages in %lld bytes; peak memory %ld kB before, %ld kB after", pages,
+              content.size(), peakBefore, peakAfter);
+        QVERIFY(content.startsWith("%PDF"));
+        QVERIFY(content.contains("/Font"));
+        QVERIFY(content.size() < 2 * 1024 * 1024);
     }
 
     void theBrowserBarCarriesItsTooltips() {
@@ -361,9 +450,9 @@ class ReadingTest : public QObject {
         QTest::newRow("later minor") << "0.9.10.1"
                                      << "Neue Version verfügbar";
         QTest::newRow("no server") << ""
-                                   << "Keine neue Version verfügbar";
+                                   << "Die Suche nach neuen Versionen ist fehlgeschlagen";
         QTest::newRow("silent server") << "silent"
-                                       << "Keine neue Version verfügbar";
+                                       << "Die Suche nach neuen Versionen ist fehlgeschlagen";
     }
 
     void theUpdateCheckShowsTheAnswerOfTheServer() {
@@ -463,6 +552,47 @@ class ReadingTest : public QObject {
     CViewRight1* List() const { return frame_->ArticleList(); }
     CViewRight2* Browser() const { return frame_->Browser(); }
     CViewRightToolBar* Bar() const { return frame_->BrowserBar(); }
+
+    // The process's highest resident memory so far.
+    static long PeakMemoryKb() {
+        QFile status("/proc/self/status");
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:")) {
+                return line.mid(6).trimmed().split(' ').first().toLong();
+            }
+        }
+        return 0;
+    }
+
+    // Clicks into the address field, clears it and types the text, as a user would.
+    void TypeAddress(const QString& text) {
+        QLineEdit* edit = Bar()->AddressField()->lineEdit();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QTRY_VERIFY(Bar()->AddressField()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    // Presses "Im externen Browser öffnen" and returns what the desktop was asked to open.
+    QStringList OpenedExternally() {
+        UrlCatcher catcher;
+        for (const char* scheme : {"http", "about"}) {
+            QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+        }
+        Bar()->Button(command::BrowserExternal)->trigger();
+        for (const char* scheme : {"http", "about"}) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+        QStringList opened;
+        for (const QUrl& url : catcher.Opened) {
+            opened.append(url.toString());
+        }
+        return opened;
+    }
 
     // Writes the articles as Technik's file and selects Technik.
     void ShowTechnik(const ArticleList& articles) {

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -81,7 +83,7 @@ std::string LanguageFileContent(const std::string& local, const std::string& mar
                " Feeds\n25002=" + mark + " Einstellungen\n24015=" + mark +
                " Navigation\n32778=" + mark + " Neuer Feed\n20001=" + mark +
                " Zurück\n20009=" + mark + " Eine viel längere Adresse :\n13001=" + mark +
-               " Willkommen\n";
+               " Willkommen\n24017=" + mark + " Datei\n24020=" + mark + " Hilfe\n";
     return content;
 }
 
@@ -119,6 +121,9 @@ class SettingsTest : public QObject {
         test::WriteTextFile(languages_->File("3-ohne.lng"), LanguageFileContent("", "O"));
         test::WriteTextFile(languages_->File("4-erste-neu.lng"), LanguageFileContent("Erste", "N"));
         test::WriteTextFile(languages_->File("liesmich.txt"), "kein Sprachfile");
+        // German as shipped: a header and no entries, since the built-in texts are German.
+        test::WriteTextFile(languages_->File("5-deutsch.lng"),
+                            "language=German\nlanguagelocal=Deutsch\nlanguageid=0407\n\n");
         RemoveFileIfExists(AutostartEntryPath());
         QSettings().clear();
 
@@ -310,7 +315,7 @@ class SettingsTest : public QObject {
         for (int i = 0; i < list->count(); ++i) {
             names << list->itemText(i);
         }
-        QCOMPARE(names, (QStringList{"Erste", "Zweite", "Erste"}));
+        QCOMPARE(names, (QStringList{"Erste", "Zweite", "Erste", "Deutsch"}));
         QCOMPARE(list->currentIndex(), 2);
     }
 
@@ -379,6 +384,35 @@ class SettingsTest : public QObject {
         QCOMPARE(QString::fromStdString(core_->LanguagePath), path);
         QCOMPARE(QString::fromStdString(CurrentLanguage()->Info().FileName),
                  QString("2-zweite.lng"));
+    }
+
+    // From a language with entries back to German, whose file has none: every caption
+    // returns to its built-in text, and Qt's own buttons speak German too.
+    void switchingToGermanBringsBackEveryBuiltInText() {
+        QCOMPARE(MenuTitles(), (QStringList{"E Datei", "&Ansicht", "&Browser", "E Hilfe"}));
+        QCOMPARE(QuestionButtons(), (QStringList{"&No", "&Yes"}));
+
+        frame_->NavigationSheet()->setCurrentIndex(1);
+        frame_->SwitchRightPane(21);
+        QWidget* general = frame_->GeneralPage();
+        QCOMPARE(Control<QCheckBox>(general, CDlgGeneral::kPopUpsId)->text(), QString("E PopUps"));
+        auto* list = Control<QComboBox>(general, CDlgGeneral::kLanguageId);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentText(), QString("Deutsch"));
+
+        QCOMPARE(Control<QCheckBox>(general, CDlgGeneral::kPopUpsId)->text(),
+                 QString("Auf neue Artikel durch PopUps aufmerksam machen"));
+        QCOMPARE(Control<QGroupBox>(general, CDlgGeneral::kLanguageBoxId)->title(),
+                 QString("Kestrova Sprache"));
+        QCOMPARE(Control<QCheckBox>(general, CDlgGeneral::kAutoStartId)->text(),
+                 QString("Kestrova bei jeder Anmeldung ausführen"));
+        QCOMPARE(Control<QCheckBox>(frame_->SchedulerPage(), CDlgScheduler::kScheduleId)->text(),
+                 QString("Zeitplaner aktivieren"));
+        QCOMPARE(frame_->SettingsList()->Button(CDlgLeftList::kGeneralId)->text(),
+                 QString("Allgemein"));
+        QCOMPARE(MenuTitles(), (QStringList{"&Datei", "&Ansicht", "&Browser", "&Hilfe"}));
+        QCOMPARE(QuestionButtons(), (QStringList{"&Ja", "&Nein"}));
     }
 
     void choosingTheLanguageInUseDoesNothing() {
@@ -651,6 +685,34 @@ class SettingsTest : public QObject {
     }
 
   private:
+    QStringList MenuTitles() const {
+        QStringList titles;
+        for (QAction* menu : frame_->menuBar()->actions()) {
+            titles.append(menu->text());
+        }
+        return titles;
+    }
+
+    // Asks to delete the group from the File menu and reads the buttons of the question, which
+    // is then answered with Escape.
+    QStringList QuestionButtons() {
+        frame_->NavigationSheet()->setCurrentIndex(0);
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        QStringList buttons;
+        QTimer::singleShot(300, [&buttons] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                for (QAbstractButton* button : box->buttons()) {
+                    buttons.append(button->text());
+                }
+                buttons.sort();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        frame_->Action(command::Delete)->trigger();
+        return buttons;
+    }
+
     // The program wears the two colours: selections in the effect colour, windows in a light
     // tint of the background's hue.
     void ExpectThemeOf(const QColor& background, const QColor& effect) {
