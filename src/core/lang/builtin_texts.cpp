@@ -34,12 +34,54 @@ constexpr std::pair<long, std::string_view> kCommandPrompts[] = {
     {32856, "Zeigt die nächste Webseite an."},
     {57664, "Zeigt Programm-, Versions- und Copyrightinformationen an."},
     {59393, "Blendet die Statusleiste ein oder aus."},
+    {32880, "Markiert alle Artikel des gewählten Feeds als gelesen."},
+    {32881, "Markiert alle Artikel der gewählten Gruppe als gelesen."},
+    {32882, "Markiert alle Artikel aller Feeds als gelesen."},
+    {32883, "Zeigt den nächsten ungelesenen Artikel, auch im nächsten Feed."},
+    {32884, "Zeigt den vorherigen ungelesenen Artikel, auch im vorherigen Feed."},
+    {32885, "Aktualisiert alle RSS Feeds."},
+    {32886, "Sucht in Titel und Text der Artikel des Feeds."},
+    {32887, "Öffnet den Link des gewählten Artikels im Browser."},
+    {32888, "Öffnet den Link des gewählten Artikels im Standard Web Browser."},
+    {32889, "Zeigt die Liste der Tastenkürzel."},
+    {32890, "Zeigt nur die ungelesenen Artikel."},
+    {32891, "Lädt in Artikelseiten keine Bilder aus dem Internet."},
+};
+
+// Texts of the reading commands and controls.
+constexpr std::pair<long, std::string_view> kReadingTexts[] = {
+    {26001, "Feed als gelesen markieren"},
+    {26002, "Gruppe als gelesen markieren"},
+    {26003, "Alle als gelesen markieren"},
+    {26004, "Nächster ungelesener Artikel"},
+    {26005, "Vorheriger ungelesener Artikel"},
+    {26006, "Alle aktualisieren"},
+    {26007, "Artikel suchen"},
+    {26008, "Artikel-Link öffnen"},
+    {26009, "Artikel-Link im externen Browser öffnen"},
+    {26010, "Tastenkürzel"},
+    {26011, "Nur ungelesene"},
+    {26012, "Titel und Text durchsuchen"},
+    {26013, "%d Artikel als gelesen markiert."},
+    {26014, "Taste"},
+    {26015, "Befehl"},
+    {26016, "Seite weiter, am Ende nächster ungelesener Artikel"},
+    {26017, "Zurück"},
+    {26018, "Vorwärts"},
+    {26019, "Bilder aus dem Internet sperren"},
+    {26020, "Anhang"},
+    {26021, "Alle Artikel auswählen"},
 };
 
 }  // namespace
 
 std::string_view BuiltinText(long id) {
     for (const auto& [key, text] : kCommandPrompts) {
+        if (key == id) {
+            return text;
+        }
+    }
+    for (const auto& [key, text] : kReadingTexts) {
         if (key == id) {
             return text;
         }

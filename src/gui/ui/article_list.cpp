@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -9,8 +10,9 @@
 #include <algorithm>
 
 #include "core/app/app_core.h"
-#include "core/app/article_page.h"
 #include "gui/ui/article_list_model.h"
+#include "gui/ui/article_page_view.h"
+#include "gui/ui/article_sort.h"
 #include "gui/ui/browser_view.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
@@ -42,7 +44,7 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSortingEnabled(false);  // rows stay in store order
+    setSortingEnabled(false);  // the headings sort through SortByHeading, store order included
     setIconSize(QSize(16, 16));
     setHeader(new CSkinHeaderCtrl(Qt::Horizontal, this));
     header()->setStretchLastSection(false);
@@ -50,6 +52,10 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CViewRight1::OnSelectionChanged);
+    header()->setSectionsClickable(true);
+    connect(header(), &QHeaderView::sectionClicked, this, &CViewRight1::SortByHeading);
+    model_->SetOrder(LoadArticleOrder());
+    ShowOrder();
     connect(header(), &QHeaderView::sectionResized, this, [this] {
         if (!fittingColumns_) {
             columnsSetByUser_ = true;
@@ -114,6 +120,91 @@ void CViewRight1::Clear() {
     model_->Clear();
     changingRows_ = false;
     lastShownItem_ = -1;
+}
+
+void CViewRight1::ChangeRows(const std::function<void()>& change) {
+    const QModelIndex current = currentIndex();
+    const bool hadArticle = current.isValid() && current.row() < model_->rowCount();
+    const std::size_t article = hadArticle ? model_->ArticleIndex(current.row()) : 0;
+    changingRows_ = true;
+    change();
+    const int row = hadArticle ? model_->RowOf(article) : -1;
+    if (row >= 0) {
+        SelectRow(row);
+        scrollTo(model_->index(row, 0));
+    }
+    lastShownItem_ = row;
+    changingRows_ = false;
+}
+
+void CViewRight1::SetFilter(const std::string& query, bool unreadOnly) {
+    ChangeRows([&] { model_->SetQuery(query, unreadOnly); });
+}
+
+void CViewRight1::SortByHeading(int column) {
+    const ArticleOrder order = OrderAfterHeadingClick(model_->Order(), column);
+    ChangeRows([&] { model_->SetOrder(order); });
+    SaveArticleOrder(order);
+    ShowOrder();
+}
+
+void CViewRight1::ShowOrder() {
+    const ArticleOrder order = model_->Order();
+    const int heading = HeadingOfOrder(order);
+    header()->setSortIndicatorShown(heading >= 0);
+    header()->setSortIndicator(heading,
+                               order.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool CViewRight1::SelectUnreadFrom(int start, bool forward) {
+    const int rows = model_->rowCount();
+    for (int row = forward ? start + 1 : start - 1; row >= 0 && row < rows;
+         row += forward ? 1 : -1) {
+        if (!model_->Article(row).Readed) {
+            SelectRow(row);
+            scrollTo(model_->index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CViewRight1::SelectNextUnread(bool forward) {
+    // A current row that is not selected (the view makes the first row current when it gets
+    // the focus) shows nothing yet: the search starts at the end.
+    const QModelIndex current = currentIndex();
+    const bool shown = current.isValid() && selectionModel()->isSelected(current);
+    return SelectUnreadFrom(shown ? current.row() : (forward ? -1 : model_->rowCount()), forward);
+}
+
+bool CViewRight1::SelectFirstUnread(bool forward) {
+    return SelectUnreadFrom(forward ? -1 : model_->rowCount(), forward);
+}
+
+void CViewRight1::MarkShownArticlesRead() {
+    // Also the articles the search or the unread-only switch hide.
+    for (CRSSFeed& article : core_.Store.Articles) {
+        if (article.Active) {
+            article.Readed = true;
+        }
+    }
+    model_->AllRowsChanged();
+}
+
+void CViewRight1::OpenSelectedLink(bool external) {
+    const QList<int> rows = SelectedRows();
+    if (rows.isEmpty()) {
+        return;
+    }
+    const QString link = ToQString(model_->Article(rows.first()).Link);
+    if (link.isEmpty()) {
+        return;
+    }
+    if (external) {
+        QDesktopServices::openUrl(QUrl::fromUserInput(link));
+    } else if (browser_) {
+        browser_->Navigate(link);
+    }
 }
 
 QList<int> CViewRight1::SelectedRows() const {
@@ -181,7 +272,16 @@ void CViewRight1::ShowSelectedArticle() {
         return;
     }
     const CRSSFeed& article = model_->Article(rows.first());
-    const QString page = ToQString(BuildArticlePage(article));
+    std::int32_t group = -1;
+    std::int32_t feed = -1;
+    if (tree_) {
+        tree_->GetSelectedFeed(group, feed);
+    }
+    const std::optional<FeedSnapshot> shownFeed =
+        core_.Store.Snapshot(group, static_cast<std::size_t>(std::max(feed, 0)));
+    const QString page =
+        ArticlePageHtml(article, model_->DateOf(rows.first()),
+                        feed >= 0 && shownFeed ? shownFeed->Feed.Desc : std::string());
     const QUrl link = QUrl::fromUserInput(ToQString(article.Link));
     MarkSelected(false);
     if (browser_) {
@@ -284,7 +384,8 @@ void CViewRight1::resizeEvent(QResizeEvent* event) {
         FitColumns();
     }
     if (rememberHeight_) {
-        core_.Store.RightViewY = height();
+        // With the search bar the list shares its part of the pane; the part is what counts.
+        core_.Store.RightViewY = parentWidget() ? parentWidget()->height() : height();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTreeView>
+#include <functional>
+#include <string>
 
 class QAction;
 
@@ -36,6 +38,22 @@ class CViewRight1 : public QTreeView {
     // shows the first article like a click on it would.
     void SelectAll();
 
+    // Shows only the articles whose title or text holds the words of `query`, with
+    // `unreadOnly` only unread ones; the current article stays current while it is shown.
+    void SetFilter(const std::string& query, bool unreadOnly);
+    // Sorts by the column's heading, as a click on it does.
+    void SortByHeading(int column);
+    // Selects (and so shows) the next unread article after the current row, or with
+    // `forward` false the one before it; false when there is none in the list.
+    bool SelectNextUnread(bool forward);
+    // The first unread article from the top, or the last one from the bottom.
+    bool SelectFirstUnread(bool forward);
+    // Every shown article read, on screen only (the caller takes care of file and count).
+    void MarkShownArticlesRead();
+    // The selected article's link in the browser pane, or with `external` in the desktop's
+    // browser.
+    void OpenSelectedLink(bool external);
+
     int LastShownItem() const { return lastShownItem_; }
     ArticleListModel* Model() const { return model_; }
     // Only once the pane has its first real size does the list's height count as the user's.
@@ -49,6 +67,10 @@ class CViewRight1 : public QTreeView {
 
   private:
     void SetUp();
+    // Rows rebuilt by `change`; the current article stays current and counts as shown.
+    void ChangeRows(const std::function<void()>& change);
+    void ShowOrder();
+    bool SelectUnreadFrom(int start, bool forward);
     void FitColumns();
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     // Selected rows, top to bottom.

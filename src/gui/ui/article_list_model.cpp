@@ -1,5 +1,10 @@
 #include "gui/ui/article_list_model.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+#include "gui/ui/article_date_text.h"
 #include "gui/ui/article_icons.h"
 #include "gui/ui/qt_text.h"
 
@@ -9,27 +14,69 @@ ArticleListModel::ArticleListModel(ArticleList& articles, QObject* parent)
     : QAbstractTableModel(parent),
       articles_(articles),
       unreadIcon_(UnreadArticleIcon()),
-      readIcon_(ReadArticleIcon()) {}
+      readIcon_(ReadArticleIcon()) {
+    preparing_.setInterval(0);
+    connect(&preparing_, &QTimer::timeout, this, &ArticleListModel::PrepareSearchStep);
+}
 
 void ArticleListModel::Refill() {
     beginResetModel();
-    rows_.clear();
-    for (std::size_t i = 0; i < articles_.size(); ++i) {
-        if (articles_[i].Active) {
-            rows_.push_back(i);
-        }
+    filter_.Build(articles_);
+    SelectRows();
+    endResetModel();
+    // The search text is folded a share at a time between events, so that the first
+    // keystroke in the search field finds it ready.
+    preparing_.start();
+}
+
+void ArticleListModel::PrepareSearchStep() {
+    constexpr std::size_t kArticlesPerStep = 500;
+    if (filter_.PrepareSearch(articles_, kArticlesPerStep)) {
+        preparing_.stop();
     }
+}
+
+void ArticleListModel::SelectRows() {
+    rows_ = filter_.Select(articles_, query_, unreadOnly_);
+    filter_.Sort(articles_, order_, rows_);
+}
+
+void ArticleListModel::SetQuery(const std::string& query, bool unreadOnly) {
+    beginResetModel();
+    query_ = query;
+    unreadOnly_ = unreadOnly;
+    SelectRows();
     endResetModel();
 }
 
-void ArticleListModel::Clear() {
+void ArticleListModel::SetOrder(ArticleOrder order) {
     beginResetModel();
+    order_ = order;
+    SelectRows();
+    endResetModel();
+}
+
+int ArticleListModel::RowOf(std::size_t articleIndex) const {
+    const auto found = std::find(rows_.begin(), rows_.end(), articleIndex);
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+void ArticleListModel::Clear() {
+    preparing_.stop();
+    beginResetModel();
+    filter_.Build({});
     rows_.clear();
     endResetModel();
 }
 
 void ArticleListModel::RowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, 1));
+}
+
+void ArticleListModel::AllRowsChanged() {
+    if (!rows_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+    }
 }
 
 void ArticleListModel::RemoveRows(int first, int count) {
@@ -67,11 +114,20 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) {
         return {};
     }
-    const CRSSFeed& article = articles_.at(rows_[static_cast<std::size_t>(index.row())]);
+    const std::size_t articleIndex = rows_[static_cast<std::size_t>(index.row())];
+    const CRSSFeed& article = articles_.at(articleIndex);
     switch (role) {
         case Qt::DisplayRole:
+            if (index.column() == 0) {
+                return ToQString(article.Title);
+            }
+            return ListDateText(filter_.DateOf(articleIndex), article.Date,
+                                QDateTime::currentDateTime(), QLocale());
         case Qt::ToolTipRole:
-            return ToQString(index.column() == 0 ? article.Title : article.Date);
+            if (index.column() == 0) {
+                return ToQString(article.Title);
+            }
+            return LongDateText(filter_.DateOf(articleIndex), article.Date, QLocale());
         case Qt::FontRole:
             return article.Readed ? readFont_ : unreadFont_;
         case Qt::DecorationRole:

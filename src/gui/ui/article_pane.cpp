@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/app/app_core.h"
+#include "gui/ui/article_filter_bar.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/browser_bar.h"
 #include "gui/ui/browser_view.h"
@@ -28,7 +29,15 @@ CViewRightContainer::CViewRightContainer(CAppCore& core, QWidget* parent)
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->setObjectName("ArticleSplitter");
     splitter_->setChildrenCollapsible(false);
-    TopPane = new CViewRight1(core, splitter_);
+    auto* listPart = new QWidget(splitter_);
+    listPart->setObjectName("ArticleListPart");
+    TopPane = new CViewRight1(core, listPart);
+    FilterBar = new ArticleFilterBar(*TopPane, listPart);
+    auto* listLayout = new QVBoxLayout(listPart);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    listLayout->addWidget(FilterBar);
+    listLayout->addWidget(TopPane, 1);
     BottomPane = new CViewRight(splitter_);
     TopPane->SetPartners(nullptr, BottomPane->BottomPane);
     // A taller window gives its extra height to the browser; the list keeps the user's height.

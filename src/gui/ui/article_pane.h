@@ -6,6 +6,7 @@ class QSplitter;
 
 namespace kestrova {
 
+class ArticleFilterBar;
 class CAppCore;
 class CViewRight1;
 class CViewRight2;
@@ -22,8 +23,8 @@ class CViewRight : public QWidget {
     CViewRight2* BottomPane = nullptr;
 };
 
-// The article pane: the article list above the browser, split where the user last put the
-// divider. On the very first start the list takes 40 % of the height.
+// The article pane: the search bar and the article list above the browser, split where the
+// user last put the divider. On the very first start the list takes 40 % of the height.
 class CViewRightContainer : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ class CViewRightContainer : public QWidget {
 
     CViewRight1* TopPane = nullptr;
     CViewRight* BottomPane = nullptr;
+    // The search field and unread-only switch above the list.
+    ArticleFilterBar* FilterBar = nullptr;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -34,5 +34,17 @@ inline constexpr int SelectAll = 32875;
 inline constexpr int MarkUnread = 32808;
 inline constexpr int MarkRead = 32809;
 inline constexpr int DeleteArticles = 32810;
+inline constexpr int MarkFeedRead = 32880;
+inline constexpr int MarkGroupRead = 32881;
+inline constexpr int MarkAllRead = 32882;
+inline constexpr int NextUnread = 32883;
+inline constexpr int PreviousUnread = 32884;
+inline constexpr int UpdateAll = 32885;
+inline constexpr int Find = 32886;
+inline constexpr int OpenLink = 32887;
+inline constexpr int OpenLinkExternal = 32888;
+inline constexpr int Shortcuts = 32889;
+inline constexpr int UnreadOnly = 32890;
+inline constexpr int BlockRemoteImages = 32891;
 
 }  // namespace kestrova::command

@@ -576,6 +576,15 @@ void CDlgLeftTree::RenameFeed(std::int32_t group, std::int32_t feed, const std::
     core_.Store.RenameFeed(group, index, desc);
 }
 
+bool CDlgLeftTree::SelectFeed(std::int32_t group, std::uint32_t feedId) {
+    QTreeWidgetItem* item = FeedItem(group, feedId);
+    if (item == nullptr) {
+        return false;
+    }
+    tree_->setCurrentItem(item);
+    return true;
+}
+
 void CDlgLeftTree::SelectRoot() {
     if (rootItem_) {
         tree_->setCurrentItem(rootItem_);

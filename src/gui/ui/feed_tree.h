@@ -52,6 +52,9 @@ class CDlgLeftTree : public QWidget {
     void RenameGroup(std::int32_t group, const std::string& name);
     void RenameFeed(std::int32_t group, std::int32_t feed, const std::string& desc);
 
+    // Selects a feed's item, which shows its articles; false when it is not in the tree.
+    bool SelectFeed(std::int32_t group, std::uint32_t feedId);
+
     // Selects the root (the state every hide to the tray leaves behind).
     void SelectRoot();
 

@@ -19,6 +19,7 @@
 #include "core/app/welcome_page.h"
 #include "core/fetch/feed_downloader.h"
 #include "core/model/file_utils.h"
+#include "core/opml/opml_import.h"
 #include "core/opml/opml_restore.h"
 #include "core/update/maker_site.h"
 #include "core/update/version_check.h"
@@ -43,11 +44,12 @@
 #include "gui/ui/office_theme.h"
 #include "gui/ui/opml_export_command.h"
 #include "gui/ui/qt_text.h"
+#include "gui/ui/qt_translations.h"
+#include "gui/ui/reading_commands.h"
 #include "gui/ui/run_progress.h"
 #include "gui/ui/scheduler_page.h"
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
-#include "gui/ui/qt_translations.h"
 #include "gui/ui/window_translation.h"
 
 namespace kestrova {
@@ -122,6 +124,7 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     BuildToolBar();
     BuildTray();
     BuildNotifier();
+    reading_ = new ReadingCommands(*this, core_);
     statusBar()->setObjectName("StatusBar");
     // A part of its own: a prompt shown while the pointer rests on a menu item or a button
     // covers it for that time only, instead of wiping it.
@@ -193,6 +196,7 @@ void CMainFrame::BuildMenus() {
     }
 
     QMenu* file = menuBar()->addMenu(QString());
+    file->setObjectName("FileMenu");
     file->addActions({Action(command::NewFeed), Action(command::NewGroup)});
     file->addSeparator();
     file->addActions({Action(command::Properties), Action(command::Delete)});
@@ -202,9 +206,11 @@ void CMainFrame::BuildMenus() {
     file->addSeparator();
     file->addAction(Action(command::Exit));
     QMenu* view = menuBar()->addMenu(QString());
+    view->setObjectName("ViewMenu");
     view->addActions({Action(command::ToggleStatusBar), Action(command::ToggleNavigation),
                       Action(command::ToggleToolBar)});
     QMenu* browser = menuBar()->addMenu(QString());
+    browser->setObjectName("BrowserMenu");
     browser->addActions({Action(command::BrowserBack), Action(command::BrowserForward),
                          Action(command::BrowserStop), Action(command::BrowserRefresh),
                          Action(command::BrowserHome), Action(command::BrowserSearch),
@@ -214,6 +220,7 @@ void CMainFrame::BuildMenus() {
     browser->addSeparator();
     browser->addAction(Action(command::BrowserClearData));
     QMenu* help = menuBar()->addMenu(QString());
+    help->setObjectName("HelpMenu");
     help->addActions(
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
     help->addSeparator();
@@ -376,6 +383,7 @@ void CMainFrame::ApplyLanguage() {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
         it.value()->setStatusTip(Text(it.key(), ""));
     }
+    reading_->Retranslate();
     UpdateCommandStates();
 }
 
@@ -383,18 +391,20 @@ QList<QAction*> CMainFrame::TreeMenuActions(int itemKind) const {
     QAction* const separator = nullptr;
     switch (itemKind) {
         case 0:  // the root
-            return {Action(command::NewGroup), separator, Action(command::OpmlImport), separator,
-                    Action(command::Update)};
+            return {Action(command::NewGroup),   separator,
+                    Action(command::OpmlImport), separator,
+                    Action(command::Update),     Action(command::MarkAllRead)};
         case 1:  // a group
             return {Action(command::NewFeed),
                     Action(command::NewGroup),
                     Action(command::Properties),
                     Action(command::Delete),
                     separator,
-                    Action(command::Update)};
+                    Action(command::Update),
+                    Action(command::MarkGroupRead)};
         default:  // a feed
             return {Action(command::Properties), Action(command::Delete), separator,
-                    Action(command::Update)};
+                    Action(command::Update), Action(command::MarkFeedRead)};
     }
 }
 
@@ -471,6 +481,9 @@ void CMainFrame::UpdateCommandStates() {
         Action(always)->setEnabled(true);
     }
     Action(command::CheckUpdates)->setEnabled(tab && !UpdateCheckRunning());
+    if (reading_) {
+        reading_->UpdateStates();
+    }
 }
 
 void CMainFrame::OnTabChanged(int tab) {

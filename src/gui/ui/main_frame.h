@@ -32,6 +32,7 @@ class CViewRightToolBar;
 class CTaskbarNotifier;
 class CNewArticlesAnnouncer;
 class GuiUpdateObserver;
+class ReadingCommands;
 struct UpdateRequest;
 
 // The program's window: menus, toolbar, status bar, the navigation pane with the feed tree and
@@ -113,6 +114,9 @@ class CMainFrame : public QMainWindow {
     CTaskbarNotifier* Notifier() const { return notifier_; }
     CNewArticlesAnnouncer* Announcer() const { return announcer_; }
     QAction* Action(int commandId) const { return actions_.value(commandId); }
+    // A new command of the window, found by Action(commandId) from then on.
+    QAction* AddAction(int commandId);
+    ReadingCommands* Reading() const { return reading_; }
     QTabWidget* NavigationSheet() const { return navigationSheet_; }
     // The actions of the tree's context menu for the root (0), a group (1) or a feed (2);
     // null stands for a separator.
@@ -125,7 +129,6 @@ class CMainFrame : public QMainWindow {
     void changeEvent(QEvent* event) override;
 
   private:
-    QAction* AddAction(int commandId);
     void BuildMenus();
     // The top-level menu captions in the language in use.
     void UpdateMenuTitles();
@@ -161,6 +164,7 @@ class CMainFrame : public QMainWindow {
     CRunProgress* runProgress_ = nullptr;
     CNewArticlesAnnouncer* announcer_ = nullptr;
     QLabel* statusText_ = nullptr;
+    ReadingCommands* reading_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;

@@ -5,28 +5,23 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "core/model/contrast.h"
 #include "core/model/subscription_model.h"
 
 namespace kestrova {
 namespace {
 
-// `from` moved the share `towards` of the way to `to`.
-QColor Mix(const QColor& from, const QColor& to, double towards) {
-    const auto channel = [towards](int a, int b) {
-        return static_cast<int>(a + (b - a) * towards + 0.5);
-    };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()));
+// Background colours darker than this (a dark blue, black) give the dark look.
+constexpr double kDarkLuminance = 0.08;
+
+QString Css(std::uint32_t color) {
+    return ToQColor(color).name(QColor::HexRgb);
 }
 
-// Black or white, whichever reads better on `color`.
-QColor TextOn(const QColor& color) {
-    const int luminance = (299 * color.red() + 587 * color.green() + 114 * color.blue()) / 1000;
-    return luminance >= 140 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
-QString Css(const QColor& color) {
-    return color.name(QColor::HexRgb);
+void SetSurface(QPalette& palette, QPalette::ColorRole back, QPalette::ColorRole text,
+                const ThemeSurface& surface) {
+    palette.setColor(back, ToQColor(surface.Top));
+    palette.setColor(text, ToQColor(surface.Text));
 }
 
 }  // namespace
@@ -42,93 +37,88 @@ std::uint32_t FromQColor(const QColor& color) {
                    static_cast<std::uint32_t>(rgb.blue()));
 }
 
-CColorizedThemeOffice2003::CColorizedThemeOffice2003() {
+CColorizedThemeOffice2003::CColorizedThemeOffice2003()
+    : desktopDark_(QApplication::palette().color(QPalette::Window).lightness() < 128) {
     // The colours must not depend on what the desktop's own style would make of them.
     if (QStyle* fusion = QStyleFactory::create("Fusion")) {
         QApplication::setStyle(fusion);
     }
 }
 
-QPalette CColorizedThemeOffice2003::PaletteFor(const QColor& background, const QColor& effect) {
-    const QColor white(Qt::white);
-    const QColor black(Qt::black);
-    const QColor text(20, 20, 20);
+QPalette CColorizedThemeOffice2003::PaletteFor(const ThemeColors& colors) {
     QPalette palette;
-    palette.setColor(QPalette::Window, Mix(background, white, 0.72));
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, white);
-    palette.setColor(QPalette::AlternateBase, Mix(background, white, 0.9));
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, Mix(background, white, 0.55));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::BrightText, white);
-    palette.setColor(QPalette::Light, white);
-    palette.setColor(QPalette::Midlight, Mix(background, white, 0.35));
-    palette.setColor(QPalette::Mid, Mix(background, black, 0.25));
-    palette.setColor(QPalette::Dark, Mix(background, black, 0.45));
-    palette.setColor(QPalette::Shadow, Mix(background, black, 0.7));
-    palette.setColor(QPalette::Highlight, effect);
-    palette.setColor(QPalette::HighlightedText, TextOn(effect));
-    palette.setColor(QPalette::Link, Mix(background, black, 0.55));
-    palette.setColor(QPalette::LinkVisited, Mix(effect, black, 0.4));
-    palette.setColor(QPalette::ToolTipBase, Mix(effect, white, 0.8));
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, Mix(background, black, 0.5));
-
-    const QColor disabledText = Mix(Mix(background, white, 0.72), black, 0.4);
+    SetSurface(palette, QPalette::Window, QPalette::WindowText, colors.Window);
+    SetSurface(palette, QPalette::Base, QPalette::Text, colors.Base);
+    palette.setColor(QPalette::AlternateBase, ToQColor(colors.Alternate.Top));
+    SetSurface(palette, QPalette::Button, QPalette::ButtonText, colors.Button);
+    SetSurface(palette, QPalette::Highlight, QPalette::HighlightedText, colors.Selection);
+    SetSurface(palette, QPalette::ToolTipBase, QPalette::ToolTipText, colors.ToolTip);
+    palette.setColor(QPalette::BrightText, ToQColor(colors.Light));
+    palette.setColor(QPalette::Light, ToQColor(colors.Light));
+    palette.setColor(QPalette::Midlight, ToQColor(colors.Midlight));
+    palette.setColor(QPalette::Mid, ToQColor(colors.Mid));
+    palette.setColor(QPalette::Dark, ToQColor(colors.Dark));
+    palette.setColor(QPalette::Shadow, ToQColor(colors.Shadow));
+    palette.setColor(QPalette::Link, ToQColor(colors.Link));
+    palette.setColor(QPalette::LinkVisited, ToQColor(colors.LinkVisited));
+    palette.setColor(QPalette::PlaceholderText, ToQColor(colors.Placeholder));
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        palette.setColor(QPalette::Disabled, role, disabledText);
+        palette.setColor(QPalette::Disabled, role, ToQColor(colors.DisabledText));
     }
-    palette.setColor(QPalette::Disabled, QPalette::Base, Mix(background, white, 0.85));
-    palette.setColor(QPalette::Disabled, QPalette::Highlight, Mix(background, black, 0.2));
+    palette.setColor(QPalette::Disabled, QPalette::Base, ToQColor(colors.DisabledBase));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, ToQColor(colors.DisabledSelection));
     return palette;
 }
 
-QString CColorizedThemeOffice2003::StyleSheetFor(const QColor& background, const QColor& effect) {
-    const QColor white(Qt::white);
-    const QColor black(Qt::black);
-    const QColor barLight = Mix(background, white, 0.8);
-    const QColor barDark = Mix(background, white, 0.25);
-    const QColor barEdge = Mix(background, black, 0.35);
-    const QColor hot = Mix(effect, white, 0.45);
-    const QColor hotEdge = Mix(effect, black, 0.45);
-    const QColor captionLight = Mix(background, white, 0.5);
+QString CColorizedThemeOffice2003::StyleSheetFor(const ThemeColors& colors) {
+    const QString gradient = "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)";
+    const QString bars = gradient.arg(Css(colors.Bars.Top), Css(colors.Bars.Bottom));
+    const QString barsUp = gradient.arg(Css(colors.Bars.Bottom), Css(colors.Bars.Top));
+    const QString caption = gradient.arg(Css(colors.Caption.Top), Css(colors.Caption.Bottom));
     return QString(
-               "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
-               "stop:1 %2); border: none; border-bottom: 1px solid %3; spacing: 2px; "
-               "padding: 2px; }"
+               "QToolBar { background: %1; color: %4; border: none; border-bottom: 1px solid %3; "
+               "spacing: 2px; padding: 2px; }"
                "QToolBar::separator { background: %3; width: 1px; margin: 4px 4px; }"
-               "QToolBar QToolButton { border: 1px solid transparent; border-radius: 2px; "
-               "padding: 2px; }"
-               "QToolBar QToolButton:hover { background: %4; border-color: %5; }"
-               "QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: %6; "
-               "border-color: %5; }"
-               "QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, "
-               "stop:1 %2); border-bottom: 1px solid %3; }"
-               "QMenuBar::item { background: transparent; padding: 3px 8px; }"
-               "QMenuBar::item:selected { background: %4; border: 1px solid %5; }"
-               "QMenuBar::item:pressed { background: %1; border: 1px solid %3; }"
-               "QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, "
-               "stop:1 %1); border-top: 1px solid %3; }"
-               "QDockWidget::title { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-               "stop:0 %7, stop:1 %8); border-bottom: 1px solid %3; padding: 4px 6px; "
-               "text-align: left; }")
-        .arg(Css(barLight), Css(barDark), Css(barEdge), Css(hot), Css(hotEdge), Css(effect),
-             Css(captionLight), Css(background));
+               "QToolBar QToolButton { color: %4; border: 1px solid transparent; "
+               "border-radius: 2px; padding: 2px; }"
+               "QToolBar QToolButton:hover { background: %5; color: %6; border-color: %7; }"
+               "QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: %8; "
+               "color: %9; border-color: %7; }"
+               "QMenuBar { background: %1; color: %4; border-bottom: 1px solid %3; }"
+               "QMenuBar::item { background: transparent; color: %4; padding: 3px 8px; }"
+               "QMenuBar::item:selected { background: %5; color: %6; border: 1px solid %7; }"
+               "QMenuBar::item:pressed { background: %8; color: %9; border: 1px solid %3; }"
+               "QStatusBar { background: %2; color: %4; border-top: 1px solid %3; }"
+               "QStatusBar QLabel { color: %4; }"
+               "QDockWidget { color: %10; }"
+               "QDockWidget::title { background: %11; border-bottom: 1px solid %3; "
+               "padding: 4px 6px; text-align: left; }")
+        .arg(bars, barsUp, Css(colors.BarEdge), Css(colors.Bars.Text), Css(colors.Hot.Top),
+             Css(colors.Hot.Text), Css(colors.HotEdge), Css(colors.Pressed.Top),
+             Css(colors.Pressed.Text))
+        .arg(Css(colors.Caption.Text), caption);
+}
+
+ThemeColors CColorizedThemeOffice2003::ColorsFor(std::uint32_t background,
+                                                 std::uint32_t effect) const {
+    // A user who never picked colours gets the desktop's dark look when the desktop has one;
+    // a dark background colour of the user's own asks for the dark look too.
+    const bool untouched = background == kDefaultColorBackground && effect == kDefaultColorEffect;
+    const bool dark = (desktopDark_ && untouched) || RelativeLuminance(background) < kDarkLuminance;
+    return DeriveThemeColors(background, effect, dark);
 }
 
 void CColorizedThemeOffice2003::SetColors(std::uint32_t background, std::uint32_t effect) {
     background_ = background;
     effect_ = effect;
-    const QColor backgroundColor = ToQColor(background);
-    const QColor effectColor = ToQColor(effect);
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application) {
         return;
     }
-    QApplication::setPalette(PaletteFor(backgroundColor, effectColor));
-    application->setStyleSheet(StyleSheetFor(backgroundColor, effectColor));
+    const ThemeColors colors = ColorsFor(background, effect);
+    QApplication::setPalette(PaletteFor(colors));
+    application->setStyleSheet(StyleSheetFor(colors));
 }
 
 }  // namespace kestrova

@@ -96,6 +96,28 @@ TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     }
 }
 
+TEST(ShippedLanguageFiles, ReadingTextsHaveGermanDefaultsAndEnglishEntries) {
+    std::vector<long> ids;
+    for (long id = 26001; id <= 26021; ++id) {
+        ids.push_back(id);
+    }
+    for (long id = 32880; id <= 32891; ++id) {
+        ids.push_back(id);
+    }
+    const auto english = LoadLanguageFile(kFolder + "en-en.lng");
+    for (long id : ids) {
+        SetCurrentLanguage(nullptr);
+        const std::string german = LoadText(id);
+        EXPECT_FALSE(german.empty()) << id;
+        const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_FALSE(text->empty()) << id;
+        EXPECT_EQ(Placeholders(*text), Placeholders(german)) << id;
+    }
+    EXPECT_EQ(LoadText(26001), "Feed als gelesen markieren");
+    EXPECT_EQ(LoadText(26010), "Tastenk\xc3\xbcrzel");
+}
+
 TEST(ShippedLanguageFiles, EnglishSummaryTextsKeepTheGermanPlaceholders) {
     const std::map<long, std::string> german = {
         {14002, "%d von %d RSS Feeds erfolgreich aktualisiert. Sie haben %d neue Nachrichten."},

@@ -16,13 +16,13 @@
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
-#include "support/gui_test_main.h"
-#include "support/http_test_server.h"
-#include "support/test_support.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
 #include "gui/ui/run_progress.h"
+#include "support/gui_test_main.h"
+#include "support/http_test_server.h"
+#include "support/test_support.h"
 
 using namespace kestrova;
 
@@ -199,11 +199,12 @@ class MainFrameTest : public QObject {
             }
             return list;
         };
-        QCOMPARE(ids(0),
-                 (QList<int>{command::NewGroup, 0, command::OpmlImport, 0, command::Update}));
+        QCOMPARE(ids(0), (QList<int>{command::NewGroup, 0, command::OpmlImport, 0, command::Update,
+                                     command::MarkAllRead}));
         QCOMPARE(ids(1), (QList<int>{command::NewFeed, command::NewGroup, command::Properties,
-                                     command::Delete, 0, command::Update}));
-        QCOMPARE(ids(2), (QList<int>{command::Properties, command::Delete, 0, command::Update}));
+                                     command::Delete, 0, command::Update, command::MarkGroupRead}));
+        QCOMPARE(ids(2), (QList<int>{command::Properties, command::Delete, 0, command::Update,
+                                     command::MarkFeedRead}));
     }
 
     void deleteKeyOnTheRootDoesNothing() {

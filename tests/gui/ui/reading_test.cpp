@@ -519,13 +519,14 @@ class ReadingTest : public QObject {
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 60));
         QVERIFY(splitter->sizes().at(0) > total * 4 / 10 + 40);
-        QTRY_COMPARE(core_->Store.RightViewY, List()->height());
+        // The list's part of the pane holds the search bar too; the part's height counts.
+        QTRY_COMPARE(core_->Store.RightViewY, List()->parentWidget()->height());
         const int height = core_->Store.RightViewY;
         core_->SaveConfiguration();
 
         cleanup();
         StartWith(height);
-        QTRY_COMPARE(List()->height(), height);
+        QTRY_COMPARE(List()->parentWidget()->height(), height);
     }
 
   private:

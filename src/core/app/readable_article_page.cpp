@@ -1,0 +1,184 @@
+#include "core/app/readable_article_page.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/lang/load_text.h"
+#include "core/model/html_text.h"
+
+namespace kestrova {
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    });
+    return text;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// "audio", "video" or "" for an enclosure, by its type or else its file name.
+std::string MediaKind(const std::string& url, const std::string& type) {
+    const std::string lowerType = Lower(type);
+    if (lowerType.rfind("audio/", 0) == 0) {
+        return "audio";
+    }
+    if (lowerType.rfind("video/", 0) == 0) {
+        return "video";
+    }
+    if (!lowerType.empty()) {
+        return {};
+    }
+    std::string path = Lower(url.substr(0, url.find_first_of("?#")));
+    static constexpr std::array<std::string_view, 6> kAudio = {".mp3", ".ogg",  ".oga",
+                                                               ".m4a", ".opus", ".wav"};
+    static constexpr std::array<std::string_view, 4> kVideo = {".mp4", ".webm", ".ogv", ".m4v"};
+    for (const std::string_view end : kAudio) {
+        if (EndsWith(path, end)) {
+            return "audio";
+        }
+    }
+    for (const std::string_view end : kVideo) {
+        if (EndsWith(path, end)) {
+            return "video";
+        }
+    }
+    return {};
+}
+
+constexpr const char* kStyle = R"(
+:root { color-scheme: light dark; }
+html { background: %BACKGROUND%; }
+body { margin: 0; padding: 1.5em 1.2em 3em; color: %TEXT%; background: %BACKGROUND%;
+       font-family: sans-serif; font-size: 1.05rem; line-height: 1.6;
+       overflow-wrap: break-word; }
+main { max-width: 45em; margin: 0 auto; }
+a { color: %LINK%; }
+header { margin-bottom: 1.4em; border-bottom: 1px solid %MUTED%; padding-bottom: .8em; }
+header h1 { font-size: 1.6em; line-height: 1.25; margin: 0 0 .35em; }
+header h1 a { text-decoration: none; }
+header .channel { float: right; max-height: 3em; max-width: 8em; margin: 0 0 .5em 1em; }
+.meta { color: %MUTED%; font-size: .92em; margin: 0; }
+img, video, iframe, embed, object, svg, canvas { max-width: 100%; height: auto; }
+audio { width: 100%; }
+table { display: block; max-width: 100%; overflow-x: auto; border-collapse: collapse; }
+td, th { border: 1px solid %MUTED%; padding: .25em .5em; vertical-align: top; }
+pre { white-space: pre-wrap; overflow-x: auto; }
+blockquote { margin: 1em 0; padding-left: 1em; border-left: 3px solid %MUTED%; }
+p.enclosure { margin: 1.2em 0 .3em; }
+footer { margin-top: 2em; color: %MUTED%; font-size: .9em; overflow-wrap: anywhere; }
+)";
+
+std::string Styled(std::string style, const ArticlePageDetails& details) {
+    const std::pair<std::string_view, const std::string*> colours[] = {
+        {"%TEXT%", &details.TextColor},
+        {"%BACKGROUND%", &details.BackgroundColor},
+        {"%LINK%", &details.LinkColor},
+        {"%MUTED%", &details.MutedColor},
+    };
+    for (const auto& [name, value] : colours) {
+        for (std::size_t at = style.find(name); at != std::string::npos;
+             at = style.find(name, at + value->size())) {
+            style.replace(at, name.size(), EscapeHtml(*value));
+        }
+    }
+    return style;
+}
+
+}  // namespace
+
+std::string AddEnclosurePlayers(const std::string& description) {
+    static constexpr std::string_view kMark = "<p class=\"enclosure\">";
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = description.find(kMark); at != std::string::npos;
+         at = description.find(kMark, at + kMark.size())) {
+        const std::size_t end = description.find("</p>", at);
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string paragraph = description.substr(at, end - at);
+        const std::size_t hrefStart = paragraph.find("href=\"");
+        if (hrefStart == std::string::npos) {
+            continue;
+        }
+        const std::size_t urlStart = hrefStart + 6;
+        const std::size_t urlEnd = paragraph.find('"', urlStart);
+        const std::string url = paragraph.substr(urlStart, urlEnd - urlStart);
+        // The details follow the link as " (type, size)".
+        std::string type;
+        const std::size_t open = paragraph.find("</a> (");
+        if (open != std::string::npos) {
+            const std::size_t typeStart = open + 6;
+            type =
+                paragraph.substr(typeStart, paragraph.find_first_of(",)", typeStart) - typeStart);
+            if (type.find('/') == std::string::npos) {
+                type.clear();  // only a size
+            }
+        }
+        const std::string kind = MediaKind(url, type);
+        if (kind.empty()) {
+            continue;
+        }
+        const std::size_t after = end + 4;
+        out.append(description, copied, after - copied);
+        out += "<" + kind + " controls preload=\"none\" src=\"" + url + "\"></" + kind + ">";
+        copied = after;
+    }
+    out.append(description, copied, std::string::npos);
+    return out;
+}
+
+std::string BuildReadableArticlePage(const CRSSFeed& article, const ArticlePageDetails& details) {
+    const std::string images = details.BlockRemoteImages ? "data:" : "data: http: https:";
+    std::string page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; "
+        "object-src 'none'; img-src " +
+        images +
+        "\">"
+        "<meta name=\"viewport\" content=\"width=device-width\">"
+        "<style>" +
+        Styled(kStyle, details) + "</style></head><body><main><header>";
+    if (!article.Image.empty() && !details.BlockRemoteImages) {
+        // An empty alternative text: a picture that fails to load leaves no broken icon.
+        page += "<img class=\"channel\" alt=\"\" src=\"" + article.Image + "\">";
+    }
+    const std::string title = article.Title.empty() ? article.Link : article.Title;
+    if (!title.empty()) {
+        page += "<h1>";
+        if (!article.Link.empty()) {
+            page += "<a href=\"" + article.Link + "\">" + title + "</a>";
+        } else {
+            page += title;
+        }
+        page += "</h1>";
+    }
+    std::string meta;
+    const auto addMeta = [&meta](const std::string& part) {
+        if (!part.empty()) {
+            meta += (meta.empty() ? "" : " \xC2\xB7 ") + part;
+        }
+    };
+    addMeta(EscapeHtml(details.FeedName));
+    addMeta(EscapeHtml(details.DateText));
+    if (!article.Autor.empty()) {
+        addMeta(LoadText(18003, "von") + " " + article.Autor);
+    }
+    if (!meta.empty()) {
+        page += "<p class=\"meta\">" + meta + "</p>";
+    }
+    page += "</header><article>" + AddEnclosurePlayers(article.Description) + "</article>";
+    if (!article.Link.empty()) {
+        page += "<footer>" + LoadText(18004, "Artikel Link :") + " <a href=\"" + article.Link +
+                "\">" + article.Link + "</a></footer>";
+    }
+    page += "</main></body></html>";
+    return page;
+}
+
+}  // namespace kestrova
