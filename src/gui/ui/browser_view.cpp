@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <cstdio>
@@ -63,7 +64,14 @@ CViewRight2::~CViewRight2() = default;
 void CViewRight2::ShowHtml(const QString& html, const QUrl& link) {
     static_cast<BrowserPage*>(page())->AllowScripts(false);
     generatedLink_ = link;
-    const QUrl address = CGeneratedPages::Instance().Add(html);
+    CGeneratedPages& pages = CGeneratedPages::Instance();
+    // The pane's profile is the user's own (kept under the data directory), not the engine's
+    // default one: it needs the handler of generated pages as well.
+    QWebEngineProfile* profile = page()->profile();
+    if (profile->urlSchemeHandler(CGeneratedPages::kScheme) == nullptr) {
+        profile->installUrlSchemeHandler(CGeneratedPages::kScheme, &pages);
+    }
+    const QUrl address = pages.Add(html);
     if (history()->count() == 0 || navigating_) {
         // Nothing to replace yet, or a navigation on its way that would overtake a replacement
         // asked of the old document: a navigation of our own takes its place.
