@@ -160,6 +160,10 @@ class SerializedObserver : public UpdateObserver {
         std::lock_guard<std::mutex> lock(mutex_);
         inner_.RefreshFeedText(group, feedId);
     }
+    void NewArticlesFound(std::int32_t group, std::uint32_t feedId) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        inner_.NewArticlesFound(group, feedId);
+    }
     bool InTray() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         return inner_.InTray();

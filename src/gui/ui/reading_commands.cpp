@@ -62,7 +62,7 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
     : QObject(&frame), frame_(frame), core_(core) {
     markRead_ = new MarkReadCommands(core, *frame.FeedTree(), *frame.ArticleList(), this);
     connect(markRead_, &MarkReadCommands::StatusText, &frame,
-            [this](const QString& text) { frame_.statusBar()->showMessage(text); });
+            [this](const QString& text) { frame_.SetStatusText(text); });
     for (const ReadingText& text : kReadingTexts) {
         frame_.AddAction(text.Command);
     }

@@ -267,7 +267,7 @@ class MainFrameTest : public QObject {
         frame_->FeedTree()->RebuildTree();
         tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
         QCOMPARE(ItemWithText(tree, "Technik")->toolTip(0), QString("HTTP-Status 404"));
-        QCOMPARE(frame_->statusBar()->currentMessage(),
+        QCOMPARE(frame_->StatusText(),
                  QString("Der RSS Feed Technik  konnte nicht aktualisiert werden. "
                          "(HTTP-Status 404)"));
     }

@@ -238,14 +238,14 @@ class ReadingCommandsTest : public QObject {
         Tree()->setFocus();
         QTest::keyClick(Tree(), Qt::Key_F5);
         // Nothing answers on port 9: the single feed's run ends with its failure.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            frame_->statusBar()->currentMessage(),
-            QString("Der RSS Feed Technik  konnte nicht aktualisiert werden."), kPageWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame_->StatusText().startsWith("Der RSS Feed Technik  konnte nicht aktualisiert werden."),
+            kPageWait);
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), kPageWait);
         QTest::keyClick(Tree(), Qt::Key_F5, Qt::ShiftModifier);
-        QTRY_VERIFY2_WITH_TIMEOUT(frame_->statusBar()->currentMessage().contains(
+        QTRY_VERIFY2_WITH_TIMEOUT(frame_->StatusText().contains(
                                       "von 3 RSS Feeds erfolgreich aktualisiert"),
-                                  qPrintable(frame_->statusBar()->currentMessage()), kPageWait);
+                                  qPrintable(frame_->StatusText()), kPageWait);
         // The browser's history keys belong to the window too.
         QCOMPARE(frame_->Action(command::BrowserBack)->shortcut(),
                  QKeySequence(Qt::ALT | Qt::Key_Left));
@@ -322,7 +322,7 @@ class ReadingCommandsTest : public QObject {
         ChooseFromTreeMenu("Technik (2)", "Feed als gelesen markieren");
         QVERIFY(ItemWithText(Tree(), "Technik"));
         QCOMPARE(core_->Store.Group(0).Feed(0).Unread, 0u);
-        QCOMPARE(frame_->statusBar()->currentMessage(), QString("2 Artikel als gelesen markiert."));
+        QCOMPARE(frame_->StatusText(), QString("2 Artikel als gelesen markiert."));
         ArticleList stored;
         LoadArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Display, stored);
         QCOMPARE(stored.size(), 3u);
@@ -341,7 +341,7 @@ class ReadingCommandsTest : public QObject {
         ChooseFromTreeMenu("Nachrichten", "Gruppe als gelesen markieren");
         QVERIFY(ItemWithText(Tree(), "Technik"));
         QVERIFY(ItemWithText(Tree(), "Welt"));
-        QCOMPARE(frame_->statusBar()->currentMessage(), QString("3 Artikel als gelesen markiert."));
+        QCOMPARE(frame_->StatusText(), QString("3 Artikel als gelesen markiert."));
 
         QMenu* file = frame_->findChild<QMenu*>("FileMenu");
         QVERIFY(file->actions().contains(frame_->Action(command::MarkAllRead)));
@@ -368,9 +368,10 @@ class ReadingCommandsTest : public QObject {
         });
         shortcuts->trigger();
         QVERIFY2(keys.contains("N N\u00e4chster ungelesener Artikel"), qPrintable(keys.join('|')));
-        QVERIFY(keys.contains("Shift+F5 Alle aktualisieren"));
-        QVERIFY(keys.contains("Ctrl+F Artikel suchen"));
-        QVERIFY(keys.contains("Alt+Left Zur\u00fcck"));
+        // Key names follow the interface language, as Qt's own German catalogue gives them.
+        QVERIFY2(keys.contains("Umschalt+F5 Alle aktualisieren"), qPrintable(keys.join('|')));
+        QVERIFY(keys.contains("Strg+F Artikel suchen"));
+        QVERIFY(keys.contains("Alt+Links Zur\u00fcck"));
     }
 
     void textOnTheBarsAndSelectionsReadsInEveryScheme() {

@@ -223,8 +223,10 @@ class WindowLifeTest : public QObject {
         QToolBar* toolBar = frame_->findChild<QToolBar*>("ToolBar");
         QTest::mouseClick(toolBar->widgetForAction(frame_->Action(command::Update)),
                           Qt::LeftButton);
-        const QString failed = "The RSS feed Welt could not be updated.";
-        QTRY_COMPARE_WITH_TIMEOUT(ShownStatusText(*frame_), failed, 10000);
+        // The text names the feed and then says why it failed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ShownStatusText(*frame_).startsWith("The RSS feed Welt could not be updated."), 10000);
+        const QString failed = ShownStatusText(*frame_);
 
         // The pointer rests on a button: its prompt may cover the text for that time.
         QWidget* button = toolBar->widgetForAction(frame_->Action(command::NewGroup));
