@@ -55,7 +55,8 @@ ended_soon || fail "SIGTERM during a stalled download did not end the program at
 
 start_and_wait_for_download
 xdotool search --onlyvisible --name '^Kestrova' windowactivate --sync 2>/dev/null || true
-xdotool key --clearmodifiers alt+d
+# The English file names the first menu "&File".
+xdotool key --clearmodifiers alt+f
 sleep 0.3
 xdotool key Up Return
 ended_soon || fail "the exit command during a stalled download did not end at once"

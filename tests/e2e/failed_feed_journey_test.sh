@@ -48,8 +48,8 @@ status_bar "$work/after.png"
 [ "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ] ||
     fail "the status text did not survive the pointer over the toolbar and the menu"
 
-# OPML import from the "File" menu (the sixth item while a feed is selected).
-keys alt+f Down Down Down Down Down Return
+# OPML import from the "File" menu (the seventh item while a feed is selected).
+keys alt+f Down Down Down Down Down Down Return
 sleep 1
 type_text import.opml
 for _ in 1 2 3; do

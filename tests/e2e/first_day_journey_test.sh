@@ -18,14 +18,15 @@ mkdir -p "$work/site"
 } >"$work/site/feed.xml"
 start_feed_server "$work/site"
 feed_requests() { grep -c 'GET /feed.xml' "$work/server.log" || true; }
-requests_are() { [ "$(feed_requests)" -eq "$1" ]; }
+requests_at_least() { [ "$(feed_requests)" -ge "$1" ]; }
 dialog_active() { [ "$(xdotool getactivewindow 2>/dev/null)" != "$(main_window)" ]; }
 dialog_gone() { ! dialog_active; }
 articles="$work/data/Meine FeedsLokal.config"
 
 # Places in the window: rows of the article list, the tree's root.
 click_at() { xdotool mousemove --window "$(main_window)" "$1" "$2" click 1; }
-row_y() { echo $((88 + ($1 - 1) * 20)); }
+# The list starts below its search bar.
+row_y() { echo $((118 + ($1 - 1) * 20)); }
 tree_works() {  # the navigation pane is there: a click on its root and Down select a group
     click_at 60 115
     sleep 0.3
@@ -53,12 +54,15 @@ xdotool key Tab
 type_text "$server_url/feed.xml"
 xdotool key Return
 wait_for 10 dialog_gone || fail "the feed dialog stayed open"
-wait_for 10 requests_are 1 || fail "the new feed was not fetched"
+# The dialog may read the address once itself to tell a feed from a web page.
+wait_for 10 requests_at_least 1 || fail "the new feed was not fetched"
 wait_for 5 title_is "Kestrova - Lokal" || fail "the new feed is not selected: $(window_title)"
 
 # "Aktualisieren" is the fifth item of "Datei" while a feed is selected.
+sleep 1
+before=$(feed_requests)
 keys alt+d Down Down Down Down Return
-wait_for 10 requests_are 2 || fail "updating did not fetch the feed"
+wait_for 10 requests_at_least $((before + 1)) || fail "updating did not fetch the feed"
 sleep 1
 
 # Read the three articles by clicking them, delete the third, mark the second unread again.
