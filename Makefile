@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean package
+.PHONY: all deps configure build run test test-asan test-asan-gui test-tsan fuzz kill-test bench format clean package
 
 all: build
 
@@ -30,13 +30,18 @@ test: build
 # The core and GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=address
-	cmake --build build-asan -j $(JOBS) --target core_tests gui_tests
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency|gui'
+	cmake --build build-asan -j $(JOBS) --target core_tests
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
+
+# The window tests under AddressSanitizer as well (a long build of the whole GUI).
+test-asan-gui: test-asan
+	cmake --build build-asan -j $(JOBS) --target gui_tests
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L gui
 
 # The concurrency tests under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=thread
-	cmake --build build-tsan -j $(JOBS) --target fetch_concurrency_tests
+	cmake --build build-tsan -j $(JOBS) --target fetch_concurrency_tests app_concurrency_tests
 	cd build-tsan && ctest --output-on-failure -j $(JOBS) -L concurrency
 
 # The kill tests at length: KILL_ROUNDS kills on KILL_GROUPS groups of ten feeds (CI runs a
