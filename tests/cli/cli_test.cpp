@@ -17,8 +17,8 @@
 
 #include "cli/interrupt_guard.h"
 #include "core/app/single_instance.h"
-#include "support/http_test_server.h"
 #include "support/child_process.h"
+#include "support/http_test_server.h"
 #include "support/test_support.h"
 
 #ifndef KESTROVA_CLI_PATH

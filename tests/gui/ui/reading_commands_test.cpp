@@ -238,14 +238,14 @@ class ReadingCommandsTest : public QObject {
         Tree()->setFocus();
         QTest::keyClick(Tree(), Qt::Key_F5);
         // Nothing answers on port 9: the single feed's run ends with its failure.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            frame_->StatusText().startsWith("Der RSS Feed Technik  konnte nicht aktualisiert werden."),
-            kPageWait);
+        QTRY_VERIFY_WITH_TIMEOUT(frame_->StatusText().startsWith(
+                                     "Der RSS Feed Technik  konnte nicht aktualisiert werden."),
+                                 kPageWait);
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), kPageWait);
         QTest::keyClick(Tree(), Qt::Key_F5, Qt::ShiftModifier);
-        QTRY_VERIFY2_WITH_TIMEOUT(frame_->StatusText().contains(
-                                      "von 3 RSS Feeds erfolgreich aktualisiert"),
-                                  qPrintable(frame_->StatusText()), kPageWait);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            frame_->StatusText().contains("von 3 RSS Feeds erfolgreich aktualisiert"),
+            qPrintable(frame_->StatusText()), kPageWait);
         // The browser's history keys belong to the window too.
         QCOMPARE(frame_->Action(command::BrowserBack)->shortcut(),
                  QKeySequence(Qt::ALT | Qt::Key_Left));
