@@ -187,6 +187,11 @@ std::vector<std::size_t> ArticleFilter::Select(const ArticleList& articles, std:
         if (unreadOnly && articles[index].Readed) {
             continue;
         }
+        if (words.empty()) {
+            rows.push_back(index);
+            continue;
+        }
+        // Only a search folds the texts: without words, folded_ may still be empty.
         const std::string& folded = folded_[position];
         const bool matches = std::all_of(words.begin(), words.end(), [&](const std::string& w) {
             return folded.find(w) != std::string::npos;

@@ -30,7 +30,12 @@ constexpr std::uint64_t kMaxBytes = 1024 * 1024;
 // A case may take the download's time-out, the parse budget and a little for the walk.
 const double kSlackSeconds =
     std::chrono::duration<double>(OutsideDocumentLimits().TimeBudget).count() + 5;
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's shadow memory and quarantine keep freed blocks around: the bound grows.
+constexpr long kMaxGrowthKilobytes = 3 * 256 * 1024;
+#else
 constexpr long kMaxGrowthKilobytes = 256 * 1024;
+#endif
 
 // What became of the answer after the download.
 enum class Document {
