@@ -63,8 +63,8 @@ fuzz:
 bench: build
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/update_run_bench
-	xvfb-run -a -s "-screen 0 1280x800x24" bench/startup_bench.sh $(BUILD)/kestrova
-	xvfb-run -a -s "-screen 0 1280x800x24" $(BUILD)/bench/article_list_bench
+	scripts/with-xvfb bench/startup_bench.sh $(BUILD)/kestrova
+	scripts/with-xvfb $(BUILD)/bench/article_list_bench
 
 format:
 	find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Time from starting the program to its window on screen, with 50 groups of 20 feeds.
-# Prints each run and the median. Run inside xvfb-run: bench/startup_bench.sh build/kestrova
+# Prints each run and the median. Run on a virtual X server: scripts/with-xvfb bench/startup_bench.sh build/kestrova
 set -euo pipefail
 program=$(realpath "$1")
 runs=${2:-7}

@@ -2,7 +2,7 @@
 # End-to-end: reading and browsing in the article pane of the real program. An address typed
 # into the browser bar and sent with Return reaches a local web server and stays in the field's
 # list; after two articles and a web page, Back shows the article last read and Forward the
-# web page again. Run inside xvfb-run.
+# web page again. 
 source "$(dirname "$0")/e2e_common.sh"
 
 # A local web server on a free port that logs every request.
@@ -26,10 +26,7 @@ cat >"$work/data/NachrichtenTechnik.config" <<'ARTICLES'
 <Kestrova><FeedList Autor="" Title="Erster Artikel" Date="01 DEC 2026 10:00:00" Description="&lt;div style='font-size:60px'&gt;EINS&lt;/div&gt;" Link="" Image="" Readed="false" Active="true" PullTime=""/><FeedList Autor="" Title="Zweiter Artikel" Date="01 DEC 2026 09:00:00" Description="&lt;div style='font-size:60px;color:red'&gt;ZWEI ZWEI ZWEI&lt;/div&gt;" Link="" Image="" Readed="false" Active="true" PullTime=""/></Kestrova>
 ARTICLES
 
-openbox >/dev/null 2>&1 &
-sleep 0.5
-trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
-sleep 0.5
+start_desktop
 
 "$program" --data-dir "$work/data" >/dev/null 2>&1 &
 pid=$!

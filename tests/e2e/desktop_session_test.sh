@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end: the real program on a real X server with a window manager and a system tray.
-# Run inside xvfb-run. Checks the single instance, hiding to the tray with the close button,
+# Checks the single instance, hiding to the tray with the close button,
 # and saving when the session ends the program with SIGTERM.
 source "$(dirname "$0")/e2e_common.sh"
 
-openbox >/dev/null 2>&1 &
-sleep 0.5
-trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
-sleep 0.5
+start_desktop
 
 "$program" --data-dir "$work/data" >/dev/null 2>&1 &
 pid=$!

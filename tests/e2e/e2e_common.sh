@@ -21,10 +21,9 @@ wait_for() {  # wait_for SECONDS COMMAND...
 }
 
 # A desktop: openbox and a notification area (trayer), waited for until the tray is there.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/desktop_session.sh"
 start_desktop() {
-    openbox >/dev/null 2>&1 &
-    trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
-    wait_for 20 xdotool search --class trayer >/dev/null || fail "no notification area"
+    start_window_manager_and_tray || fail "no notification area"
     sleep 0.5
 }
 

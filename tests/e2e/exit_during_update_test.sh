@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: the real program ends at once while an update run waits on a server that never
 # answers (SIGTERM from the session, then the exit command from the menu), and a new instance
-# starts right after. Run inside xvfb-run. The download alone would hold the program for its
+# starts right after. The download alone would hold the program for its
 # 60 s time-out; the bound of 3 s leaves room for the browser engine's own shutdown, which
 # takes about a second on a busy machine even when nothing downloads.
 source "$(dirname "$0")/e2e_common.sh"

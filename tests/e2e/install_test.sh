@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: what `cmake --install` and the Debian package put in place is complete, passes
 # the desktop's own validators, and starts from its menu entry with its installed language
-# files. Run inside xvfb-run as: install_test.sh BUILD_DIR CPACK
+# files. Run on a virtual X server as: install_test.sh BUILD_DIR CPACK
 build="$1"
 cpack="$2"
 source "$(dirname "$0")/e2e_common.sh" "$build/kestrova"

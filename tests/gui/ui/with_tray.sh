@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # Runs a GUI test program inside the current X server with a window manager and a system tray,
-# as a desktop session has them. Use under xvfb-run.
+# as a desktop session has them.
 set -euo pipefail
-openbox >/dev/null 2>&1 &
-trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 >/dev/null 2>&1 &
+source "$(dirname "$0")/../../support/desktop_session.sh"
 trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    xdotool search --class trayer >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_window_manager_and_tray || { echo "with_tray: no notification area" >&2; exit 1; }
 "$@"
