@@ -105,9 +105,11 @@ std::string CharsetOfContentType(std::string_view contentType) {
 }
 
 FeedDocument LoadFeedDocument(std::string_view bytes, const std::string& httpCharset,
-                              const std::string& baseUrl) {
+                              const std::string& baseUrl, const std::atomic<bool>* cancel) {
     FeedDocument result;
-    result.Document.SetReadLimits(OutsideDocumentLimits());
+    XmlReadLimits limits = OutsideDocumentLimits();
+    limits.Cancel = cancel;
+    result.Document.SetReadLimits(limits);
     // UTF-16 and UTF-32 documents (a byte order mark, or zero bytes at the start) are left
     // to the XML parser as they are: the repairs below read bytes as ASCII-compatible text.
     const bool wide = bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE" ||

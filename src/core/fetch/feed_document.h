@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -33,9 +34,10 @@ struct FeedDocument {
 // Reads a downloaded feed. `httpCharset` is the charset parameter of the answer's
 // Content-Type (empty when none), `baseUrl` the address the feed was fetched from (relative
 // addresses in it resolve against it). External entities are never fetched and the entity
-// expansion limits of the XML layer stay on.
+// expansion limits of the XML layer stay on. `cancel`, when given and set, stops the parse.
 FeedDocument LoadFeedDocument(std::string_view bytes, const std::string& httpCharset,
-                              const std::string& baseUrl);
+                              const std::string& baseUrl,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // The charset parameter of a Content-Type value ("text/xml; charset=ISO-8859-1" gives
 // "ISO-8859-1"), without quotes; empty when there is none.

@@ -94,7 +94,7 @@ FeedResult CRSSFeedDownloader::Update(std::int32_t group, std::int32_t feed, boo
         const FetchJob job = PrepareFetch(group, *snapshot, abort);
         FetchedDocument document;
         document.Result = DownloadToString(job.Url, &document.Body, job.Options);
-        result = CompleteFetch(group, *snapshot, document, skipTreeRefresh, observer);
+        result = CompleteFetch(group, *snapshot, document, skipTreeRefresh, observer, abort);
         SaveValidators();
     } catch (const std::exception& error) {
         result = FeedResult::Failed(FeedFailure::Internal);
@@ -127,9 +127,10 @@ FetchJob CRSSFeedDownloader::PrepareFetch(std::int32_t /*group*/, const FeedSnap
 
 FeedResult CRSSFeedDownloader::CompleteFetch(std::int32_t group, const FeedSnapshot& feed,
                                              const FetchedDocument& document, bool skipTreeRefresh,
-                                             UpdateObserver& observer) {
+                                             UpdateObserver& observer,
+                                             const std::atomic<bool>* abort) {
     try {
-        return Merge(group, feed, document, skipTreeRefresh, observer);
+        return Merge(group, feed, document, skipTreeRefresh, observer, abort);
     } catch (const std::exception&) {
         return FeedResult::Failed(FeedFailure::Internal);
     }
@@ -137,7 +138,7 @@ FeedResult CRSSFeedDownloader::CompleteFetch(std::int32_t group, const FeedSnaps
 
 FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& feed,
                                      const FetchedDocument& document, bool skipTreeRefresh,
-                                     UpdateObserver& observer) {
+                                     UpdateObserver& observer, const std::atomic<bool>* abort) {
     const DownloadResult& download = document.Result;
     if (download.Status == DownloadStatus::NotModified) {
         FeedResult unchanged;
@@ -148,9 +149,13 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
     if (download.Status != DownloadStatus::Ok) {
         return DownloadFailure(download);
     }
-    const FeedReading reading = ReadFeedBytes(
-        document.Body, download.ContentType,
-        download.EffectiveUrl.empty() ? feed.Feed.Link : download.EffectiveUrl, std::time(nullptr));
+    const FeedReading reading =
+        ReadFeedBytes(document.Body, download.ContentType,
+                      download.EffectiveUrl.empty() ? feed.Feed.Link : download.EffectiveUrl,
+                      std::time(nullptr), abort);
+    if (abort != nullptr && abort->load()) {
+        return FeedResult::Failed(FeedFailure::Aborted);
+    }
     if (!reading.Ok) {
         FeedResult refused = FeedResult::Failed(reading.Reason.rfind("not a feed", 0) == 0
                                                     ? FeedFailure::NotAFeed

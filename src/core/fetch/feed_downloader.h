@@ -34,7 +34,7 @@ class CRSSFeedDownloader {
 
     // Updates one feed on the calling thread. A feed index past the group's feeds, a feed of a
     // deleted group and the feed named by BusyFeed are skipped (0 new). `abort`, when given,
-    // ends the download early (the feed then changes nothing).
+    // ends the download or the parse early (the feed then changes nothing).
     FeedResult Update(std::int32_t group, std::int32_t feed, bool skipTreeRefresh,
                       UpdateObserver& observer, const std::atomic<bool>* abort = nullptr);
     // The same as the number of new articles or one of the codes above.
@@ -44,10 +44,11 @@ class CRSSFeedDownloader {
     // The download of one feed, with the validators of the copy we hold.
     FetchJob PrepareFetch(std::int32_t group, const FeedSnapshot& feed,
                           const std::atomic<bool>* abort);
-    // Parses and merges a finished download of the feed (found again by its ID).
+    // Parses and merges a finished download of the feed (found again by its ID). `abort`,
+    // when given, ends a parse under way early (the feed then changes nothing).
     FeedResult CompleteFetch(std::int32_t group, const FeedSnapshot& feed,
                              const FetchedDocument& document, bool skipTreeRefresh,
-                             UpdateObserver& observer);
+                             UpdateObserver& observer, const std::atomic<bool>* abort);
     // Writes the validators learnt since the last save.
     bool SaveValidators();
 
@@ -62,7 +63,8 @@ class CRSSFeedDownloader {
 
   private:
     FeedResult Merge(std::int32_t group, const FeedSnapshot& feed, const FetchedDocument& document,
-                     bool skipTreeRefresh, UpdateObserver& observer);
+                     bool skipTreeRefresh, UpdateObserver& observer,
+                     const std::atomic<bool>* abort);
     FeedValidatorFile& Validators();
 
     CConfig& store_;

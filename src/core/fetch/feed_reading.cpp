@@ -7,11 +7,12 @@
 namespace kestrova {
 
 FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType,
-                          const std::string& address, std::time_t now) {
+                          const std::string& address, std::time_t now,
+                          const std::atomic<bool>* cancel) {
     FeedReading reading;
     reading.Downloaded = true;
     const FeedDocument document =
-        LoadFeedDocument(bytes, CharsetOfContentType(contentType), address);
+        LoadFeedDocument(bytes, CharsetOfContentType(contentType), address, cancel);
     if (!document.Loaded) {
         reading.Reason = document.Reason;
         return reading;

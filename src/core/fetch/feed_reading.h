@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -22,9 +23,11 @@ struct FeedReading {
 };
 
 // Reads downloaded feed bytes; `contentType` is the answer's Content-Type (its charset is
-// used for a document that declares none), `address` where the feed came from.
+// used for a document that declares none), `address` where the feed came from. `cancel`,
+// when given and set, stops the parse early.
 FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType,
-                          const std::string& address, std::time_t now);
+                          const std::string& address, std::time_t now,
+                          const std::atomic<bool>* cancel = nullptr);
 
 // Downloads `url` into `tempPath` and reads it.
 FeedReading DownloadAndReadFeed(const std::string& url, const std::string& tempPath,

@@ -265,10 +265,12 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
             merging.Post([&, job, arrived] {
                 const PlannedFeed& feed = plan[firstFetched + job];
                 if (!exiting_.load()) {  // an aborted run changes nothing more
-                    const FeedResult result = downloader_.CompleteFetch(feed.Group, feed.Snapshot,
-                                                                        *arrived, false, observer);
+                    const FeedResult result = downloader_.CompleteFetch(
+                        feed.Group, feed.Snapshot, *arrived, false, observer, &exiting_);
                     busyFeed_ = FeedPosition{};
-                    count(feed, result);
+                    if (!exiting_.load()) {
+                        count(feed, result);
+                    }
                 }
                 SetDownloading(feed.Group, feed.Snapshot.Feed.ID, false);
             });

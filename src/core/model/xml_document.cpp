@@ -81,17 +81,25 @@ xmlEntityPtr GetEntityWithHtmlFallback(void* userData, const xmlChar* name) {
 
 using Clock = std::chrono::steady_clock;
 
-// What a parse checks as it goes: its deadline and the attributes of elements that entity
-// substitution made (the markup walk before the parse has seen all others).
+// What a parse checks as it goes: its deadline, whether it was cancelled, and the attributes
+// of elements that entity substitution made (the markup walk before the parse has seen all
+// others).
 struct ParseGuard {
     std::optional<Clock::time_point> Deadline;
     std::chrono::milliseconds Budget{0};
+    const std::atomic<bool>* Cancel = nullptr;
     std::size_t MaxAttributes = 0;
     startElementNsSAX2Func StartElement = nullptr;
     std::string Problem;
 
-    bool PastDeadline() {
-        if (Deadline && Clock::now() >= *Deadline && Problem.empty()) {
+    // True once the parse must stop: past its deadline, cancelled, or beyond a limit.
+    bool MustStop() {
+        if (!Problem.empty()) {
+            return true;
+        }
+        if (Cancel != nullptr && Cancel->load()) {
+            Problem = "parsing was cancelled";
+        } else if (Deadline && Clock::now() >= *Deadline) {
             Problem = "parsing took longer than " + std::to_string(Budget.count()) + " ms";
         }
         return !Problem.empty();
@@ -107,7 +115,7 @@ void GuardedStartElement(void* context, const xmlChar* localName, const xmlChar*
         guard->Problem =
             "an element has more than " + std::to_string(guard->MaxAttributes) + " attributes";
     }
-    if (guard->PastDeadline()) {
+    if (guard->MustStop()) {
         xmlStopParser(parser);
         return;
     }
@@ -121,7 +129,7 @@ struct MemoryReader {
 
     static int Read(void* context, char* buffer, int length) {
         auto* reader = static_cast<MemoryReader*>(context);
-        if (reader->guard != nullptr && reader->guard->PastDeadline()) {
+        if (reader->guard != nullptr && reader->guard->MustStop()) {
             return -1;
         }
         const std::size_t count = std::min(reader->data.size(), static_cast<std::size_t>(length));
@@ -524,7 +532,15 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
         guard.Budget = limits_.TimeBudget;
         guard.Deadline = Clock::now() + limits_.TimeBudget;
     }
+    guard.Cancel = limits_.Cancel;
     guard.MaxAttributes = limits_.Markup.MaxAttributesPerElement;
+    if (guard.MustStop()) {
+        limitProblem_ = guard.Problem;
+        if (problem) {
+            *problem = limitProblem_;
+        }
+        return false;
+    }
     // Before libxml2 sees the document: it would spend quadratic time on a huge start tag.
     if (std::optional<std::string> beyond = MarkupBeyondLimits(data, limits_.Markup)) {
         limitProblem_ = std::move(*beyond);

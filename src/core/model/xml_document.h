@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,9 @@ struct XmlReadLimits {
     // Text of elements nested in other elements is counted again by each enclosing Text(),
     // so the budget bounds the memory of a walk however the elements nest.
     std::size_t TextBudget = 0;
+    // When set and true, the parse stops at its next check (as for the time budget): the
+    // program is ending and nobody waits for the document any more.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // The limits of documents from outside: feeds and OPML files.

@@ -106,6 +106,14 @@ TEST(FeedReading, RefusesWhatIsNotAFeedAndSaysWhy) {
     EXPECT_TRUE(ReadFeedBytes("<rss><channel/></rss>", "", "", kNow).Ok);
 }
 
+TEST(FeedReading, AParseCancelledByTheEndingProgramReadsNothing) {
+    const std::atomic<bool> ending{true};
+    const FeedReading reading = ReadFeedBytes(
+        "<rss><channel><item><title>A</title></item></channel></rss>", "", "", kNow, &ending);
+    EXPECT_FALSE(reading.Ok);
+    EXPECT_EQ(reading.Reason, "parsing was cancelled");
+}
+
 TEST(FeedReading, TheHttpCharsetReachesTheDocument) {
     const FeedReading reading =
         ReadFeedBytes("<rss><channel><item><title>K\xf6ln</title></item></channel></rss>",

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "support/test_support.h"
 
@@ -214,6 +216,28 @@ TEST(XmlDocumentLimits, ParseStopsWhenItsTimeIsUp) {
     document.SetReadLimits(limits);
     EXPECT_TRUE(document.LoadMemory(feed));
     EXPECT_EQ(document.LimitProblem(), "");
+}
+
+TEST(XmlDocumentLimits, ParseStopsWhenCancelledFromAnotherThread) {
+    // Large enough that the parse is still under way when the other thread cancels it.
+    std::string feed = "<rss><channel>";
+    while (feed.size() < 32u * 1024 * 1024) {
+        feed += "<item><title>An article</title><description>Text</description></item>";
+    }
+    feed += "</channel></rss>";
+    std::atomic<bool> cancel{false};
+    XmlReadLimits limits;
+    limits.Cancel = &cancel;
+    XmlDocument document;
+    document.SetReadLimits(limits);
+    bool loaded = true;
+    std::thread parse([&] { loaded = document.LoadMemory(feed); });
+    cancel = true;
+    parse.join();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(document.LimitProblem(), "parsing was cancelled");
+    cancel = false;  // the same limits parse in full while nobody cancels
+    EXPECT_TRUE(document.LoadMemory(feed));
 }
 
 TEST(XmlDocumentLimits, TextOfAllNodesTogetherStaysWithinTheBudget) {
