@@ -1,19 +1,23 @@
-// Hostile and broken servers against the download and the parse of a feed: every answer ends
-// with its expected result, within the time-out plus a little, and without memory running
-// away. Each case runs as its own test program run, so the memory peak is its own.
+// Hostile and broken servers against the download and the reading of a feed, both the way an
+// update run does them (the concurrent download engine, then the lenient feed reading): every
+// answer ends with its expected result, within the time-out plus a little, and without memory
+// running away. Each case runs as its own test program run, so the memory peak is its own;
+// one more test runs all answers in one run at once.
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/fetch/download_test_support.h"
-#include "core/fetch/feed_parser.h"
-#include "core/fetch/http_download.h"
+#include "core/fetch/feed_reading.h"
+#include "core/fetch/parallel_fetch.h"
 #include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
 #include "support/http_test_server.h"
@@ -39,17 +43,17 @@ constexpr long kMaxGrowthKilobytes = 256 * 1024;
 
 // What became of the answer after the download.
 enum class Document {
-    NotKept,        // the download failed; nothing reached the parser
-    NotWellFormed,  // downloaded, refused by the XML reader
-    Feed,           // downloaded and read as a feed
+    NotKept,  // the download failed; nothing reached the parser
+    Refused,  // downloaded, refused by the feed reading (not well-formed, not a feed, limits)
+    Feed,     // downloaded and read as a feed
 };
 
 const char* DocumentName(Document document) {
     switch (document) {
         case Document::NotKept:
             return "NotKept";
-        case Document::NotWellFormed:
-            return "NotWellFormed";
+        case Document::Refused:
+            return "Refused";
         case Document::Feed:
             return "Feed";
     }
@@ -59,6 +63,7 @@ const char* DocumentName(Document document) {
 struct Outcome {
     DownloadResult Download;
     Document Kept = Document::NotKept;
+    std::string Reason;  // why the reading refused the document
     ArticleList Articles;
 };
 
@@ -122,11 +127,20 @@ const std::vector<HostileCase>& Cases() {
          [](HttpTestServer& s) {
              return Serve(s, "<html><body><p>Moved<br><p>Gone</body></html>", "text/html");
          },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Refused, nullptr},
+        // Bytes that are not UTF-8 are read as Windows-1252, as real feeds with stray bytes need.
         {"BadUtf8", [](HttpTestServer& s) { return Serve(s, Rss(Item("caf\xC3\x28 \xFF\xFE"))); },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Feed,
+         [](const HttpTestServer&, const Outcome& o) {
+             ASSERT_EQ(o.Articles.size(), 1u);
+             EXPECT_EQ(o.Articles[0].Title, "caf\xC3\x83( \xC3\xBF\xC3\xBE");
+         }},
         {"UndeclaredLatin1", [](HttpTestServer& s) { return Serve(s, Rss(Item("caf\xE9"))); },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Feed,
+         [](const HttpTestServer&, const Outcome& o) {
+             ASSERT_EQ(o.Articles.size(), 1u);
+             EXPECT_EQ(o.Articles[0].Title, "caf\xC3\xA9");
+         }},
         {"ExternalEntity",
          [](HttpTestServer& s) {
              s.Serve(kEvilDtdPath, 200, "secret");
@@ -176,7 +190,7 @@ const std::vector<HostileCase>& Cases() {
              }
              return Serve(s, Rss(Item("&l9;"), "<!DOCTYPE rss [" + dtd + "]>"));
          },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Refused, nullptr},
         {"Status500",
          [](HttpTestServer& s) {
              s.Serve("/feed", 500, Rss(Item("error page")));
@@ -189,9 +203,9 @@ const std::vector<HostileCase>& Cases() {
              s.Serve("/feed", 204, "");
              return std::string("/feed");
          },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Refused, nullptr},
         {"EmptyBody", [](HttpTestServer& s) { return Serve(s, ""); }, DownloadStatus::Ok,
-         Document::NotWellFormed, nullptr},
+         Document::Refused, nullptr},
         {"TruncatedBody",
          [](HttpTestServer& s) {
              s.Handle("/feed", [](const httplib::Request&, httplib::Response& response) {
@@ -208,7 +222,7 @@ const std::vector<HostileCase>& Cases() {
          DownloadStatus::Failed, Document::NotKept, nullptr},
         {"TruncatedDocument",
          [](HttpTestServer& s) { return Serve(s, Rss(Item("x")).substr(0, 70)); },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Refused, nullptr},
         {"BadGzip",
          [](HttpTestServer& s) {
              s.Handle("/feed", [](const httplib::Request&, httplib::Response& response) {
@@ -288,7 +302,7 @@ const std::vector<HostileCase>& Cases() {
              }
              return Serve(s, root + "><channel>" + Item("x") + "</channel></rss>");
          },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Refused, nullptr},
         {"NestedItems",
          [](HttpTestServer& s) {
              // Every item's description holds all the items below it.
@@ -319,9 +333,55 @@ const std::vector<HostileCase>& Cases() {
              }
              return Serve(s, body);
          },
-         DownloadStatus::Ok, Document::NotWellFormed, nullptr},
+         DownloadStatus::Ok, Document::Refused, nullptr},
     };
     return cases;
+}
+
+// Downloads the jobs at once as an update run does and reads each document that arrived as
+// the run reads it.
+std::vector<Outcome> FetchAndRead(const std::vector<FetchJob>& jobs) {
+    std::vector<Outcome> outcomes(jobs.size());
+    FetchShare share;
+    ParallelFetch fetch(FetchLimits{DefaultFetchConcurrency(), 6}, &share);
+    const std::atomic<bool> never{false};
+    fetch.Run(
+        jobs, never, [](std::size_t) {},
+        [&](std::size_t index, FetchedDocument document) {
+            Outcome& outcome = outcomes[index];
+            outcome.Download = document.Result;
+            if (document.Result.Status != DownloadStatus::Ok) {
+                return;
+            }
+            const std::string address = document.Result.EffectiveUrl.empty()
+                                            ? jobs[index].Url
+                                            : document.Result.EffectiveUrl;
+            FeedReading reading = ReadFeedBytes(document.Body, document.Result.ContentType, address,
+                                                std::time(nullptr));
+            outcome.Kept = reading.Ok ? Document::Feed : Document::Refused;
+            outcome.Reason = reading.Reason;
+            outcome.Articles = std::move(reading.Feed.Articles);
+        });
+    return outcomes;
+}
+
+FetchJob JobFor(const HostileCase& hostile, const HttpTestServer& server, const std::string& path) {
+    FetchJob job;
+    job.Url = server.Url(path);
+    job.Options.TimeOutSeconds = kTimeOutSeconds;
+    job.Options.MaxBytes = hostile.MaxBytes;
+    return job;
+}
+
+void ExpectOutcome(const HostileCase& hostile, const HttpTestServer& server,
+                   const Outcome& outcome) {
+    EXPECT_EQ(outcome.Download.Status, hostile.Status)
+        << hostile.Name << ": " << outcome.Download.Error;
+    EXPECT_STREQ(DocumentName(outcome.Kept), DocumentName(hostile.Kept))
+        << hostile.Name << ": " << outcome.Reason;
+    if (hostile.Check) {
+        hostile.Check(server, outcome);
+    }
 }
 
 long PeakKilobytes() {
@@ -334,7 +394,6 @@ class HostileServerTest : public ::testing::TestWithParam<std::size_t> {
   protected:
     test::EnvVar noProxy_{"no_proxy", "127.0.0.1,localhost"};
     test::EnvVar noProxyUpper_{"NO_PROXY", "127.0.0.1,localhost"};
-    test::TempDir dir_;
     HttpTestServer server_;
 };
 
@@ -344,38 +403,40 @@ TEST_P(HostileServerTest, EndsAsExpectedWithinTimeAndMemory) {
     const long peakBefore = PeakKilobytes();
     const auto start = std::chrono::steady_clock::now();
 
-    DownloadOptions options;
-    options.TimeOutSeconds = kTimeOutSeconds;
-    options.MaxBytes = hostile.MaxBytes;
-    Outcome outcome;
-    const std::string file = dir_.File("download.xml");
-    outcome.Download = DownloadToFile(server_.Url(path), file, options);
-    if (outcome.Download.Status == DownloadStatus::Ok) {
-        XmlDocument document;
-        document.SetReadLimits(OutsideDocumentLimits());
-        outcome.Kept = document.LoadFile(file) ? Document::Feed : Document::NotWellFormed;
-        if (outcome.Kept == Document::Feed) {
-            outcome.Articles = ParseFeedDocument(document, std::time(nullptr));
-            for (CRSSFeed& article : outcome.Articles) {
-                CapArticleFields(article);
-            }
-        }
-    }
+    const Outcome outcome = FetchAndRead({JobFor(hostile, server_, path)}).front();
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long growth = PeakKilobytes() - peakBefore;
     std::cout << hostile.Name << ": " << testing::PrintToString(outcome.Download.Status) << " ("
-              << outcome.Download.Error << "), " << DocumentName(outcome.Kept) << ", "
-              << outcome.Articles.size() << " articles, " << seconds << " s, peak +" << growth
-              << " KiB\n";
-    EXPECT_EQ(outcome.Download.Status, hostile.Status) << outcome.Download.Error;
-    EXPECT_STREQ(DocumentName(outcome.Kept), DocumentName(hostile.Kept));
+              << outcome.Download.Error << "), " << DocumentName(outcome.Kept) << " ("
+              << outcome.Reason << "), " << outcome.Articles.size() << " articles, " << seconds
+              << " s, peak +" << growth << " KiB\n";
+    ExpectOutcome(hostile, server_, outcome);
     EXPECT_LT(seconds, kTimeOutSeconds + kSlackSeconds);
     EXPECT_LT(growth, kMaxGrowthKilobytes);
-    if (hostile.Check) {
-        hostile.Check(server_, outcome);
+}
+
+// All answers in one run, each from its own server: every one still ends as expected, and the
+// stalling ones hold the run for one time-out, not one after another.
+TEST(HostileServersAtOnce, EndAsExpectedAndTheRunTakesOneTimeOut) {
+    test::EnvVar noProxy{"no_proxy", "127.0.0.1,localhost"};
+    test::EnvVar noProxyUpper{"NO_PROXY", "127.0.0.1,localhost"};
+    std::vector<std::unique_ptr<HttpTestServer>> servers;
+    std::vector<FetchJob> jobs;
+    for (const HostileCase& hostile : Cases()) {
+        servers.push_back(std::make_unique<HttpTestServer>());
+        jobs.push_back(JobFor(hostile, *servers.back(), hostile.Setup(*servers.back())));
     }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Outcome> outcomes = FetchAndRead(jobs);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (std::size_t i = 0; i < Cases().size(); ++i) {
+        ExpectOutcome(Cases()[i], *servers[i], outcomes[i]);
+    }
+    // Two of the answers stall until the time-out: one after the other they would take two.
+    EXPECT_LT(seconds, 2 * kTimeOutSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostileServerTest,
