@@ -188,15 +188,20 @@ std::string Utf8Prefix(std::string_view text, std::size_t maxChars) {
     return std::string(text);
 }
 
-std::string Utf8TruncateBytes(std::string_view text, std::size_t maxBytes) {
+std::size_t Utf8FittingBytes(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
-        return std::string(text);
+        return text.size();
     }
     std::size_t end = maxBytes;
+    // Back over continuation bytes to the start of the sequence that does not fit.
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
         --end;
     }
-    return std::string(text.substr(0, end));
+    return end;
+}
+
+std::string Utf8TruncateBytes(std::string_view text, std::size_t maxBytes) {
+    return std::string(text.substr(0, Utf8FittingBytes(text, maxBytes)));
 }
 
 }  // namespace kestrova

@@ -35,6 +35,10 @@ std::size_t Utf8Length(std::string_view text);
 // The first maxChars characters of the text.
 std::string Utf8Prefix(std::string_view text, std::size_t maxChars);
 
+// The length of the longest start of the text of at most maxBytes bytes that does not end
+// inside a character.
+std::size_t Utf8FittingBytes(std::string_view text, std::size_t maxBytes);
+
 // At most maxBytes bytes of the text, ending on a character boundary.
 std::string Utf8TruncateBytes(std::string_view text, std::size_t maxBytes);
 
