@@ -15,8 +15,8 @@ std::string CleanFeedDate(std::string text);
 
 // The moment a feed date names: RFC 822 dates of RSS ("Wed, 15 Jun 2005 14:30:00 GMT", with
 // a zone word or a numeric zone, two-digit years, no seconds) and the ISO 8601 dates of Atom
-// and Dublin Core ("2005-06-15T14:30:00Z", "+02:00", fractions, a date alone). Nothing when
-// the text is neither.
+// and Dublin Core ("2005-06-15T14:30:00Z", "+02:00", fractions, a date alone), read as
+// ParseDateText reads a text from a feed. Nothing when the text is neither.
 std::optional<std::time_t> ParseFeedDate(std::string_view text);
 
 // The one form in which articles carry their date: local time "%Y-%m-%d %H:%M:%S", the form
