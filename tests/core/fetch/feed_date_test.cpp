@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/model/article_date.h"
 #include "core/model/text_utils.h"
 #include "core/model/time_format.h"
 
@@ -117,7 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
         FeedDateCase{"date alone", "2005-06-15", 1118793600},
         FeedDateCase{"white space around", "  2005-06-15T14:30:00Z\n", 1118845800},
         FeedDateCase{"bare year", "2005", 0}, FeedDateCase{"words", "yesterday", 0},
-        FeedDateCase{"impossible month", "2005-13-15T14:30:00Z", 0}, FeedDateCase{"empty", "", 0}));
+        FeedDateCase{"impossible month", "2005-13-15T14:30:00Z", 0}, FeedDateCase{"empty", "", 0},
+        FeedDateCase{"two-digit year before 1970", "Sun, 15 Jun 69 14:30:00 GMT", -17227800},
+        FeedDateCase{"four-digit year below 100", "Wed, 15 Jun 0005 14:30:00 GMT", 0},
+        FeedDateCase{"year and month running on into digits", "2005-0615", 0},
+        FeedDateCase{"a fraction of a minute before the zone", "2005-06-15T16:30.5+02:00",
+                     1118845800},
+        FeedDateCase{"a line break between date and time", "Wed, 15 Jun 2005\n 14:30:00 GMT",
+                     1118845800}));
+
+// What the feed reading stores, the article list reads back as the same moment.
+TEST_P(ParseFeedDateTest, StoredFormReadsBackAsTheSameMoment) {
+    if (GetParam().Utc != 0) {
+        EXPECT_EQ(ParseArticleDate(NormalizeFeedDate(GetParam().Text)), GetParam().Utc)
+            << GetParam().Kind;
+    }
+}
 
 }  // namespace
 }  // namespace kestrova
