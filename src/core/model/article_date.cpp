@@ -241,23 +241,18 @@ std::optional<CivilTime> ReadIsoDate(std::string_view text, DateTextSource sourc
         // "2005-0615" is no month followed by words: it names no date at all.
         return std::nullopt;
     }
-    if (reader.Take('T') || reader.Take('t')) {
+    const bool withT = reader.Take('T') || reader.Take('t');
+    const bool blankForT = !withT && reader.Take(' ');
+    if (withT || blankForT) {
         if (!ReadClock(reader, source, civil)) {
             return std::nullopt;
         }
         if (feed) {
             civil.OffsetMinutes = ReadZone(reader);
+        } else if (blankForT) {
+            civil.Local = true;
         } else if (!reader.Take('Z') && !reader.Take('z')) {
             civil.OffsetMinutes = NumericZone(reader).value_or(0);
-        }
-    } else if (reader.Take(' ')) {
-        if (!ReadClock(reader, source, civil)) {
-            return std::nullopt;
-        }
-        if (feed) {
-            civil.OffsetMinutes = ReadZone(reader);
-        } else {
-            civil.Local = true;
         }
     }
     return Finish(reader, source, civil);
