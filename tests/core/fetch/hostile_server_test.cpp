@@ -63,7 +63,8 @@ const char* DocumentName(Document document) {
 struct Outcome {
     DownloadResult Download;
     Document Kept = Document::NotKept;
-    std::string Reason;  // why the reading refused the document
+    std::string Reason;      // why the reading refused the document
+    double ReadSeconds = 0;  // time the reading took, on the download thread
     ArticleList Articles;
 };
 
@@ -356,8 +357,11 @@ std::vector<Outcome> FetchAndRead(const std::vector<FetchJob>& jobs) {
             const std::string address = document.Result.EffectiveUrl.empty()
                                             ? jobs[index].Url
                                             : document.Result.EffectiveUrl;
+            const auto start = std::chrono::steady_clock::now();
             FeedReading reading = ReadFeedBytes(document.Body, document.Result.ContentType, address,
                                                 std::time(nullptr));
+            outcome.ReadSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             outcome.Kept = reading.Ok ? Document::Feed : Document::Refused;
             outcome.Reason = reading.Reason;
             outcome.Articles = std::move(reading.Feed.Articles);
@@ -432,11 +436,15 @@ TEST(HostileServersAtOnce, EndAsExpectedAndTheRunTakesOneTimeOut) {
     const std::vector<Outcome> outcomes = FetchAndRead(jobs);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double readSeconds = 0;
     for (std::size_t i = 0; i < Cases().size(); ++i) {
         ExpectOutcome(Cases()[i], *servers[i], outcomes[i]);
+        readSeconds += outcomes[i].ReadSeconds;
     }
     // Two of the answers stall until the time-out: one after the other they would take two.
-    EXPECT_LT(seconds, 2 * kTimeOutSeconds);
+    // The reading here runs between the transfers (an update run hands it to other threads),
+    // so its time, which a sanitizer build multiplies, does not count.
+    EXPECT_LT(seconds - readSeconds, 2 * kTimeOutSeconds) << "reading took " << readSeconds << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, HostileServerTest,
