@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-asan-gui test-tsan fuzz kill-test bench format clean package
+.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean package
 
 all: build
 
@@ -27,16 +27,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The core and GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer.
+# The core and window tests under AddressSanitizer + UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_SANITIZER=address
-	cmake --build build-asan -j $(JOBS) --target core_tests
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency'
-
-# The window tests under AddressSanitizer as well (a long build of the whole GUI).
-test-asan-gui: test-asan
-	cmake --build build-asan -j $(JOBS) --target gui_tests
-	cd build-asan && ctest --output-on-failure -j $(JOBS) -L gui
+	cmake --build build-asan -j $(JOBS) --target core_tests gui_tests
+	cd build-asan && ctest --output-on-failure -j $(JOBS) -L 'unit|concurrency|gui'
 
 # The concurrency tests under ThreadSanitizer.
 test-tsan: deps
