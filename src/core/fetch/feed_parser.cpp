@@ -216,6 +216,9 @@ FeedParseState::FeedParseState(std::time_t now)
       UndatedDate(FormatLocalTime(now, kSecondStampFormat)) {}
 
 void ParseNode(const XmlNode& node, FeedParseState& state) {
+    if (state.Cancel != nullptr && state.Cancel->load()) {
+        return;
+    }
     try {
         if (node.Type() == XmlNodeType::Element) {
             HandleElement(node, state);
@@ -235,8 +238,10 @@ void ParseNode(const XmlNode& node, FeedParseState& state) {
     }
 }
 
-ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now) {
+ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now,
+                     const std::atomic<bool>* cancel) {
     FeedParseState state(now);
+    state.Cancel = cancel;
     ParseNode(document.Node(), state);
     return ParsedFeed{std::move(state.Parsed), std::move(state.Earlier)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct FeedParseState {
     std::string PullTime;
     // `now` as "%Y-%m-%d %H:%M:%S", the Date of an article whose feed gives none.
     std::string UndatedDate;
+    // When set and true, the walk ends at the next node: the program is ending.
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 // Walks `node` and everything below it, depth first, collecting an article for every "item"
@@ -51,7 +54,9 @@ struct ParsedFeed {
 // The articles of a loaded feed document, in document order, stamped with the fetch time
 // `now`. Relative addresses resolve against the document's xml:base and the address it was
 // loaded from.
-ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now);
+// `cancel`, when given and set, ends the walk early with the articles collected so far.
+ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now,
+                     const std::atomic<bool>* cancel = nullptr);
 
 // The articles alone.
 ArticleList ParseFeedDocument(const XmlDocument& document, std::time_t now);

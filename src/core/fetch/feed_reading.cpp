@@ -17,7 +17,11 @@ FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType
         reading.Reason = document.Reason;
         return reading;
     }
-    reading.Feed = ParseFeed(document.Document, now);
+    reading.Feed = ParseFeed(document.Document, now, cancel);
+    if (cancel != nullptr && cancel->load()) {
+        reading.Reason = "parsing was cancelled";
+        return reading;
+    }
     for (CRSSFeed& article : reading.Feed.Articles) {
         CapArticleFields(article);
     }

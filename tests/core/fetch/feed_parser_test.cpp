@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -286,6 +287,17 @@ TEST(FeedParser, GivesNothingForDocumentsWithoutArticles) {
         <outline text="A" xmlUrl="http://example.com/feed"/></body></opml>)")
                     .empty());
     EXPECT_TRUE(ParseFeedDocument(XmlDocument(), kNow).empty());
+}
+
+TEST(FeedParser, ACancelledWalkCollectsNothingMore) {
+    XmlDocument document;
+    ASSERT_TRUE(
+        document.LoadMemory("<rss><channel><item><title>A</title></item><item><title>B</title></"
+                            "item></channel></rss>"));
+    std::atomic<bool> cancel{true};
+    EXPECT_TRUE(ParseFeed(document, kNow, &cancel).Articles.empty());
+    cancel = false;
+    EXPECT_THAT(Titles(ParseFeed(document, kNow, &cancel).Articles), ElementsAre("A", "B"));
 }
 
 TEST(FeedParser, ParseNodeKeepsTheImageAcrossCallsOnTheSameState) {
