@@ -1,23 +1,82 @@
 #include "core/fetch/article_merge.h"
 
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
 #include "core/fetch/feed_parser.h"
 #include "core/model/article_store.h"
 
 namespace kestrova {
 namespace {
 
+// The title and link half of the rule; the caller has checked the description.
+bool TitleAndLinkMatch(const CRSSFeed& candidate, const std::string& title,
+                       const std::string& link) {
+    const bool sameTitle = candidate.Title == title;
+    return (sameTitle || candidate.Title.find(title) != std::string::npos) &&
+           (sameTitle || candidate.Link.empty() || link.empty() || candidate.Link == link);
+}
+
 bool IsKnown(const std::string& title, const std::string& description, const std::string& link,
              const ArticleList& stored) {
     for (const CRSSFeed& candidate : stored) {
-        const bool sameTitle = candidate.Title == title;
-        if ((sameTitle || candidate.Title.find(title) != std::string::npos) &&
-            (candidate.Description.empty() || candidate.Description == description) &&
-            (sameTitle || candidate.Link.empty() || link.empty() || candidate.Link == link)) {
+        if ((candidate.Description.empty() || candidate.Description == description) &&
+            TitleAndLinkMatch(candidate, title, link)) {
             return true;
         }
     }
     return false;
 }
+
+// The articles a parsed one is compared with, found by description: a match needs the same
+// description or an empty one, so only those few are compared by title. Walking the whole
+// store for every parsed article made a feed of many thousand items take minutes to merge.
+// Holds pointers to the articles: they must stay where they are while the index is used.
+class KnownArticles {
+  public:
+    explicit KnownArticles(const ArticleList& stored) {
+        for (const CRSSFeed& article : stored) {
+            Add(article);
+        }
+    }
+
+    void Add(const CRSSFeed& article) {
+        if (article.Description.empty()) {
+            withoutDescription_.push_back(&article);
+        } else {
+            byDescription_[article.Description].push_back(&article);
+        }
+    }
+
+    bool Knows(const std::string& title, const std::string& description,
+               const std::string& link) const {
+        for (const CRSSFeed* candidate : withoutDescription_) {
+            if (TitleAndLinkMatch(*candidate, title, link)) {
+                return true;
+            }
+        }
+        if (description.empty()) {
+            return false;
+        }
+        const auto same = byDescription_.find(description);
+        if (same == byDescription_.end()) {
+            return false;
+        }
+        for (const CRSSFeed* candidate : same->second) {
+            if (TitleAndLinkMatch(*candidate, title, link)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    // Keys view the articles' own descriptions.
+    std::unordered_map<std::string_view, std::vector<const CRSSFeed*>> byDescription_;
+    // Deleted articles among them: they match on title and link alone.
+    std::vector<const CRSSFeed*> withoutDescription_;
+};
 
 }  // namespace
 
@@ -35,18 +94,39 @@ bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
 }
 
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
-                             const std::vector<EarlierReading>& earlier) {
-    std::size_t inserted = 0;
+                             const std::vector<EarlierReading>& earlier, const MergeBudget& budget,
+                             bool* complete) {
+    KnownArticles known(stored);
+    // Reserved in full, so that the index's pointers into it stay valid.
+    ArticleList added;
+    added.reserve(parsed.size());
+    if (complete != nullptr) {
+        *complete = true;
+    }
     for (std::size_t i = 0; i < parsed.size(); ++i) {
+        // Looked at every few articles: the clock costs more than comparing a typical one.
+        if (i % 64 == 0 &&
+            ((budget.Cancel != nullptr && budget.Cancel->load()) ||
+             (budget.Deadline && std::chrono::steady_clock::now() >= *budget.Deadline))) {
+            if (complete != nullptr) {
+                *complete = false;
+            }
+            break;
+        }
         const CRSSFeed& article = parsed[i];
-        const bool known = i < earlier.size() ? IsKnownArticle(article, earlier[i], stored)
-                                              : IsKnownArticle(article, stored);
-        if (!known) {
-            stored.insert(stored.begin() + static_cast<std::ptrdiff_t>(inserted), article);
-            ++inserted;
+        bool isKnown = known.Knows(article.Title, article.Description, article.Link);
+        if (!isKnown && i < earlier.size() && !earlier[i].Title.empty()) {
+            const EarlierReading& before = earlier[i];
+            isKnown = known.Knows(before.Title, before.Description, before.Link);
+        }
+        if (!isKnown) {
+            added.push_back(article);
+            known.Add(added.back());
         }
     }
-    return inserted;
+    stored.insert(stored.begin(), std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
+    return added.size();
 }
 
 std::mutex& ArticleFilesMutex() {
@@ -55,11 +135,17 @@ std::mutex& ArticleFilesMutex() {
 }
 
 MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList& parsed,
-                                     const std::vector<EarlierReading>& earlier) {
+                                     const std::vector<EarlierReading>& earlier,
+                                     const MergeBudget& budget) {
     ArticleList stored;
     LoadArticles(path, ArticleFileMode::Update, stored);
     MergeResult result;
-    result.Added = MergeNewArticles(parsed, stored, earlier);
+    result.Added = MergeNewArticles(parsed, stored, earlier, budget, &result.Complete);
+    if (budget.Cancel != nullptr && budget.Cancel->load()) {
+        result.Added = 0;
+        result.Cancelled = true;
+        return result;
+    }
     if (result.Added > 0) {
         result.Saved = SaveArticles(path, ArticleFileMode::Update, stored);
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +24,24 @@ bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored);
 bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
                     const ArticleList& stored);
 
+// Bounds on one merge. Real feeds merge in milliseconds, but a document of many thousand
+// items that share a description is compared pairwise and could hold an update for minutes.
+struct MergeBudget {
+    // Set when the program is ending: the merge stops and nothing is written.
+    const std::atomic<bool>* Cancel = nullptr;
+    // The merge stops comparing here; the articles found new until then are kept, and the
+    // rest are compared again at the next update.
+    std::optional<std::chrono::steady_clock::time_point> Deadline;
+};
+
 // Inserts the articles of `parsed` that `stored` does not know at the top of `stored`, in
 // the order of `parsed`, and returns how many. An article is also compared with the ones
 // inserted before it, so a feed repeating an item adds it once. `earlier`, when not empty,
-// holds the earlier reading of each parsed article.
+// holds the earlier reading of each parsed article. `complete`, when given, tells whether
+// every parsed article was compared within the budget.
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
-                             const std::vector<EarlierReading>& earlier = {});
+                             const std::vector<EarlierReading>& earlier = {},
+                             const MergeBudget& budget = {}, bool* complete = nullptr);
 
 // Serialises the read-modify-write cycles on article store files between the update worker
 // (merging a download) and the user interface (writing back the list on screen).
@@ -34,13 +49,16 @@ std::mutex& ArticleFilesMutex();
 
 struct MergeResult {
     std::size_t Added = 0;
-    bool Saved = true;  // false when new articles could not be written
+    bool Saved = true;       // false when new articles could not be written
+    bool Complete = true;    // false when the budget ended the merge before the last article
+    bool Cancelled = false;  // the program is ending; nothing was written
 };
 
 // Merges parsed articles into a feed's store file; the file is written only when something is
 // new. The caller holds ArticleFilesMutex.
 MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList& parsed,
-                                     const std::vector<EarlierReading>& earlier = {});
+                                     const std::vector<EarlierReading>& earlier = {},
+                                     const MergeBudget& budget = {});
 
 // Writes the article list shown on screen back to its store file, keeping the articles that
 // an update merged into the file since the list was loaded: they stand at the top of the file,

@@ -1,5 +1,6 @@
 #include "core/fetch/feed_downloader.h"
 
+#include <chrono>
 #include <ctime>
 #include <exception>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "core/fetch/update_observer.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
+#include "core/model/xml_document.h"
 
 namespace kestrova {
 namespace {
@@ -176,16 +178,25 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
             return result;
         }
         const std::string fileName = StoreFileName(current->GroupName, current->Feed.Desc);
+        MergeBudget budget;
+        budget.Cancel = abort;
+        budget.Deadline = std::chrono::steady_clock::now() + OutsideDocumentLimits().TimeBudget;
         const MergeResult merge = MergeIntoStoreFileLocked(
-            programDirectory_ + fileName, reading.Feed.Articles, reading.Feed.Earlier);
+            programDirectory_ + fileName, reading.Feed.Articles, reading.Feed.Earlier, budget);
+        if (merge.Cancelled) {
+            return FeedResult::Failed(FeedFailure::Aborted);
+        }
         if (!merge.Saved) {
             FeedResult unwritten = FeedResult::Failed(FeedFailure::CannotWrite);
             unwritten.Detail = "cannot write " + programDirectory_ + fileName;
             return unwritten;
         }
-        // Only now: validators of a copy that never reached the disk would hide it for good.
-        Validators().Set(fileName, feed.Feed.Link,
-                         FeedValidators{download.ETag, download.LastModified});
+        // Only now: validators of a copy that never reached the disk would hide it for good,
+        // and those of a merge cut short would hide the articles it did not reach.
+        if (merge.Complete) {
+            Validators().Set(fileName, feed.Feed.Link,
+                             FeedValidators{download.ETag, download.LastModified});
+        }
         result.NewArticles = static_cast<int>(merge.Added);
         if (merge.Added > 0) {
             store_.AddUnread(group, feed.Feed.ID, static_cast<std::uint32_t>(merge.Added));

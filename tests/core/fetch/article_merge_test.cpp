@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 
 #include "core/model/article_store.h"
@@ -117,6 +119,26 @@ TEST(MergeNewArticles, ADeletedArticleNeverComesBack) {
     EXPECT_EQ(stored.size(), 1u);
 }
 
+TEST(MergeNewArticles, ManyItemsSharingADescriptionStopAtTheDeadline) {
+    // Every article has to be compared with every other by title: without a deadline such a
+    // document holds the update for minutes.
+    ArticleList parsed;
+    for (int i = 0; i < 1000; ++i) {
+        parsed.push_back(Article("Item " + std::to_string(i), "the same text"));
+    }
+    ArticleList stored;
+    bool complete = true;
+    MergeBudget budget;
+    budget.Deadline = std::chrono::steady_clock::now();  // already over
+    EXPECT_EQ(MergeNewArticles(parsed, stored, {}, budget, &complete), 0u);
+    EXPECT_FALSE(complete);
+    EXPECT_TRUE(stored.empty());
+
+    budget.Deadline.reset();
+    EXPECT_EQ(MergeNewArticles(parsed, stored, {}, budget, &complete), 1000u);
+    EXPECT_TRUE(complete);
+}
+
 class StoreFileMergeTest : public ::testing::Test {
   protected:
     MergeResult Merge(const ArticleList& parsed) {
@@ -142,6 +164,19 @@ TEST_F(StoreFileMergeTest, NothingNewLeavesTheFileUntouched) {
     const auto before = std::filesystem::last_write_time(path);
     test::WriteTextFile(dir.File("marker"), "");  // time passes on the file system
     const MergeResult result = Merge({Article("A")});
+    EXPECT_EQ(result.Added, 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+}
+
+TEST_F(StoreFileMergeTest, AMergeCancelledByTheEndingProgramWritesNothing) {
+    Merge({Article("A")});
+    const auto before = std::filesystem::last_write_time(path);
+    const std::atomic<bool> ending{true};
+    MergeBudget budget;
+    budget.Cancel = &ending;
+    std::lock_guard<std::mutex> lock(ArticleFilesMutex());
+    const MergeResult result = MergeIntoStoreFileLocked(path, {Article("B")}, {}, budget);
+    EXPECT_TRUE(result.Cancelled);
     EXPECT_EQ(result.Added, 0u);
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
 }
