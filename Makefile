@@ -58,6 +58,7 @@ fuzz:
 bench: build
 	$(BUILD)/bench/store_bench
 	$(BUILD)/bench/update_run_bench
+	$(BUILD)/bench/merge_bench
 	scripts/with-xvfb bench/startup_bench.sh $(BUILD)/kestrova
 	scripts/with-xvfb $(BUILD)/bench/article_list_bench
 
