@@ -364,7 +364,13 @@ class MainFrameTest : public QObject {
         });
         dialogWatch.start(50);
 
-        QTest::keyClick(frame_.get(), Qt::Key_D, Qt::AltModifier);  // the Datei menu
+        // The menu bar's Alt keys reach only the active window; on a busy desktop the window
+        // manager may not have activated it yet.
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : frame_.get(), Qt::Key_D,
+                        Qt::AltModifier);  // the Datei menu
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
         QAction* exportAction = frame_->Action(command::OpmlExport);
