@@ -10,23 +10,12 @@
 namespace kestrova {
 namespace {
 
-// The title and link half of the rule; the caller has checked the description.
+// The title and link half of the rule; KnownArticles has matched the description.
 bool TitleAndLinkMatch(const CRSSFeed& candidate, const std::string& title,
                        const std::string& link) {
     const bool sameTitle = candidate.Title == title;
     return (sameTitle || candidate.Title.find(title) != std::string::npos) &&
            (sameTitle || candidate.Link.empty() || link.empty() || candidate.Link == link);
-}
-
-bool IsKnown(const std::string& title, const std::string& description, const std::string& link,
-             const ArticleList& stored) {
-    for (const CRSSFeed& candidate : stored) {
-        if ((candidate.Description.empty() || candidate.Description == description) &&
-            TitleAndLinkMatch(candidate, title, link)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The articles a parsed one is compared with, found by description: a match needs the same
@@ -81,16 +70,17 @@ class KnownArticles {
 }  // namespace
 
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
-    return IsKnown(parsed.Title, parsed.Description, parsed.Link, stored);
+    return KnownArticles(stored).Knows(parsed.Title, parsed.Description, parsed.Link);
 }
 
 bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
                     const ArticleList& stored) {
+    const KnownArticles known(stored);
     // An empty earlier title means the earlier version dropped the item: nothing of it can
     // be stored, and an empty title would be part of every title.
-    return IsKnownArticle(parsed, stored) ||
+    return known.Knows(parsed.Title, parsed.Description, parsed.Link) ||
            (!earlier.Title.empty() &&
-            IsKnown(earlier.Title, earlier.Description, earlier.Link, stored));
+            known.Knows(earlier.Title, earlier.Description, earlier.Link));
 }
 
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
