@@ -41,6 +41,11 @@ constexpr BarButton kButtons[] = {
 };
 
 constexpr int kBarHeight = 27;
+
+bool IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https");
+}
 constexpr int kAddressFieldWidth = 250;
 
 }  // namespace
@@ -172,15 +177,6 @@ void CViewRightToolBar::ShowAddress(const QUrl& url) {
     // Setting the text also marks it as not typed by the user.
     addressField_->setEditText(none ? QString() : url.toString());
 }
-
-namespace {
-
-bool IsWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == "http" || scheme == "https");
-}
-
-}  // namespace
 
 QUrl CViewRightToolBar::ExternalAddress(const QString& fieldText, bool typed,
                                         const QUrl& shownPage) {

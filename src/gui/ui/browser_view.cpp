@@ -26,17 +26,16 @@
 namespace kestrova {
 namespace {
 
-// Scripts run only on pages that come from the web. Generated pages are loaded as data:
-// addresses and "about:" pages hold nothing of the user's; everything else (file: included)
-// is not a place where a feed's text may run code.
-bool ScriptsAllowedFor(const QUrl& url) {
+bool IsWebAddress(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return scheme == "http" || scheme == "https";
 }
 
-bool IsWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return scheme == "http" || scheme == "https";
+// Scripts run only on pages that come from the web. Generated pages carry feed text, and
+// "about:" pages hold nothing of the user's; everything else (file: included) is not a place
+// where a feed's text may run code.
+bool ScriptsAllowedFor(const QUrl& url) {
+    return IsWebAddress(url);
 }
 
 class BrowserPage : public QWebEnginePage {
