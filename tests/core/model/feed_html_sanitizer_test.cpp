@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,129 @@ TEST(FeedHtmlSanitizer, DeepNestingIsBoundedAndClosed) {
     EXPECT_EQ(Count(clean, "<div"), Count(clean, "</div>"));
     EXPECT_EQ(Count(clean, "<span"), Count(clean, "</span>"));
     EXPECT_NE(clean.find('x'), std::string::npos);
+}
+
+// Random mixtures of hostile pieces: what comes out names only allowed elements and
+// attributes, and reads back unchanged (a browser parsing the output sees what we built).
+TEST(FeedHtmlSanitizer, RandomHostileMarkupComesOutCleanAndStable) {
+    const char* pieces[] = {"<script>",
+                            "</script>",
+                            "<style>",
+                            "</style>",
+                            "<p>",
+                            "</p>",
+                            "<div",
+                            " ",
+                            ">",
+                            "\"",
+                            "'",
+                            "=",
+                            "onerror=alert(1)",
+                            " href=\"javascript:x\"",
+                            " src=http://x.test/i",
+                            "<a",
+                            "</a>",
+                            "<img",
+                            "<iframe src=\"http://x.test/f\">",
+                            "</iframe>",
+                            "<!--",
+                            "-->",
+                            "<svg>",
+                            "</svg>",
+                            "<textarea>",
+                            "</textarea>",
+                            "<form action=x>",
+                            "<input",
+                            "/>",
+                            "<pre>",
+                            "text",
+                            "&amp;",
+                            "&#106;",
+                            "<",
+                            "</",
+                            "<b>",
+                            "</b>",
+                            "<table><tr><td>",
+                            "<meta http-equiv=refresh content=0>",
+                            "<base href=x>",
+                            "<link rel=stylesheet>",
+                            "<xmp>",
+                            "</xmp>",
+                            "<title>",
+                            "dir=rtl",
+                            "style=\"position:fixed\"",
+                            "\n",
+                            "<audio autoplay src=http://x.test/a>",
+                            "<p class=enclosure>",
+                            "<plaintext>"};
+    const std::set<std::string> elements = {
+        "p",        "div",   "li",      "blockquote", "h1",      "h2",     "h3",      "h4",
+        "h5",       "h6",    "td",      "th",         "dd",      "dt",     "caption", "section",
+        "article",  "aside", "details", "summary",    "address", "pre",    "figure",  "figcaption",
+        "dl",       "ul",    "ol",      "table",      "thead",   "tbody",  "tfoot",   "tr",
+        "colgroup", "abbr",  "acronym", "b",          "bdi",     "bdo",    "big",     "cite",
+        "code",     "del",   "dfn",     "em",         "i",       "ins",    "kbd",     "mark",
+        "q",        "s",     "samp",    "small",      "span",    "strike", "strong",  "sub",
+        "sup",      "time",  "tt",      "u",          "var",     "ruby",   "rt",      "rp",
+        "a",        "audio", "video",   "picture",    "wbr",     "br",     "hr",      "img",
+        "source",   "col",   "iframe"};
+    const std::set<std::string> attributes = {"title",
+                                              "lang",
+                                              "style",
+                                              "id",
+                                              "dir",
+                                              "class",
+                                              "href",
+                                              "name",
+                                              "src",
+                                              "alt",
+                                              "width",
+                                              "height",
+                                              "poster",
+                                              "loop",
+                                              "muted",
+                                              "type",
+                                              "allowfullscreen",
+                                              "colspan",
+                                              "rowspan",
+                                              "align",
+                                              "valign",
+                                              "span",
+                                              "start",
+                                              "reversed",
+                                              "value",
+                                              "datetime",
+                                              "open",
+                                              "rel",
+                                              "sandbox",
+                                              "controls",
+                                              "preload"};
+    const std::regex tag("<(/?)([a-z0-9]+)((?: [a-z]+(?:=\"[^\"<>]*\")?)*)>");
+    const std::regex attribute(" ([a-z]+)(?:=\"([^\"]*)\")?");
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 3000; ++round) {
+        std::string html;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            html += pieces[random() % std::size(pieces)];
+        }
+        const std::string clean = SanitizeFeedHtml(html, {});
+        ASSERT_EQ(SanitizeFeedHtml(clean, {}), clean) << html;
+        // Every "<" left is a tag of ours; all else was escaped.
+        std::size_t tags = 0;
+        for (auto it = std::sregex_iterator(clean.begin(), clean.end(), tag);
+             it != std::sregex_iterator(); ++it) {
+            ++tags;
+            ASSERT_TRUE(elements.count((*it)[2].str())) << (*it)[0] << " from " << html;
+            const std::string list = (*it)[3].str();
+            for (auto at = std::sregex_iterator(list.begin(), list.end(), attribute);
+                 at != std::sregex_iterator(); ++at) {
+                ASSERT_TRUE(attributes.count((*at)[1].str())) << (*it)[0] << " from " << html;
+                ASSERT_EQ((*at)[2].str().find("javascript"), std::string::npos) << html;
+            }
+        }
+        ASSERT_EQ(Count(clean, "<"), tags) << clean << " from " << html;
+    }
 }
 
 TEST(FeedHtmlSanitizer, LinkAndPictureAddresses) {
