@@ -44,6 +44,8 @@ void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& ar
                         article.Link = std::move(attribute.Value);
                     } else if (name == "Image") {
                         article.Image = std::move(attribute.Value);
+                    } else if (name == "Guid") {
+                        article.Guid = std::move(attribute.Value);
                     } else if (name == "PullTime") {
                         article.PullTime = std::move(attribute.Value);
                     } else if (name == "Readed") {
@@ -67,8 +69,9 @@ bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleLi
         writer.StartElement("Kestrova");
         const std::string now = CurrentPullTime();
         for (const CRSSFeed& article : articles) {
-            // A deleted article is kept only so that updates recognise it: its title and an
-            // empty description are all the merge needs to never bring it back.
+            // A deleted article is kept only so that updates recognise it: its title, link and
+            // guid tell the merge which article never to bring back, and its empty
+            // description marks it as deleted for versions that compare nothing else.
             const bool reduced = mode == ArticleFileMode::Display && !article.Active;
             const auto field = [reduced](const std::string& value) {
                 return reduced ? std::string_view() : std::string_view(value);
@@ -78,11 +81,16 @@ bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleLi
             writer.Attribute("Title", article.Title);
             writer.Attribute("Date", field(article.Date));
             writer.Attribute("Description", field(article.Description));
-            writer.Attribute("Link", field(article.Link));
+            writer.Attribute("Link", article.Link);
             writer.Attribute("Image", field(article.Image));
             writer.Attribute("Readed", BoolText(article.Readed));
             writer.Attribute("Active", BoolText(article.Active));
             writer.Attribute("PullTime", article.PullTime.empty() ? now : article.PullTime);
+            // Only when the feed gave one: files without guids stay as earlier versions wrote
+            // them, and those versions pass over the attribute they do not know.
+            if (!article.Guid.empty()) {
+                writer.Attribute("Guid", article.Guid);
+            }
             writer.EndElement();
         }
         writer.EndElement();

@@ -24,7 +24,8 @@ std::string ArticleStorePath(const std::string& programDirectory, const std::str
 void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles);
 
 // Writes the list, newest first as held. The display save reduces deleted articles to their
-// title, read mark and pull time; both fill an empty pull time with the current time.
+// title, link, guid, read mark and pull time; both fill an empty pull time with the current
+// time.
 // Returns false when the file could not be written (the old file then stays). Never throws.
 bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles);
 
