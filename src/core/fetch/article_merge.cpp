@@ -15,6 +15,15 @@ namespace {
 // the rest. Walking the whole store for every parsed article made a feed of many thousand
 // items take minutes to merge. Holds pointers to the articles: they must stay where they
 // are while the index is used. `Article` is const where nothing is to be changed.
+// Equal guids name the same article when its title or its text still agrees: a publisher
+// may fix a title or edit the text, but some feeds give every item the same guid (their
+// home page, a placeholder), and articles with other titles and texts are then others.
+bool SameGuidSameArticle(const CRSSFeed& stored, const std::string& title,
+                         const std::string& description) {
+    return stored.Title.find(title) != std::string::npos ||
+           (!description.empty() && stored.Description == description);
+}
+
 template <typename Article>
 class KnownArticles {
   public:
@@ -44,7 +53,8 @@ class KnownArticles {
 
     // The stored article that `parsed` is, or null for a new one. Two articles whose guids
     // (or, without guids, links) are both present and differ are different articles,
-    // whatever their titles. Otherwise the title decides: equal titles with the same
+    // whatever their titles; equal guids need the title or the text to agree as well.
+    // Without guids the title decides: equal titles with the same
     // description or a stored one without (a deleted article), or, with the same
     // description, a parsed title that is part of the stored one (the publisher shortened
     // it). A deleted article thus keeps only itself from coming back, never an article whose
@@ -53,7 +63,11 @@ class KnownArticles {
                   const std::string& guid) const {
         if (!guid.empty()) {
             if (const auto same = byGuid_.find(guid); same != byGuid_.end()) {
-                return same->second.front();
+                for (Article* candidate : same->second) {
+                    if (SameGuidSameArticle(*candidate, title, description)) {
+                        return candidate;
+                    }
+                }
             }
         }
         const auto other = [&](const Article& candidate) {

@@ -12,12 +12,13 @@
 
 namespace kestrova {
 
-// A parsed article is known when a stored one is the same article. A guid decides when both
-// have one; otherwise two articles whose links are both present and differ are different.
-// Beyond that the title decides: equal titles with the same description or a stored one
-// without (a deleted article: deleted articles keep their title, link and guid and lose
-// their description), or, with the same description, a parsed title that is part of the
-// stored one. A deleted article so keeps exactly itself from coming back.
+// A parsed article is known when a stored one is the same article. When both have a guid,
+// equal guids with the title a part of the stored one or the same text (feeds exist that
+// give every item one guid). Without guids, two articles whose links are both present and
+// differ are different; beyond that the title decides: equal titles with the same
+// description or a stored one without (a deleted article: deleted articles keep their title,
+// link and guid and lose their description), or, with the same description, a parsed title
+// that is part of the stored one. A deleted article so keeps exactly itself from coming back.
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored);
 
 // As above, or known in the form an earlier version of the program read it (`earlier`):
