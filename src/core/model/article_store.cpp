@@ -63,6 +63,29 @@ void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& ar
     }
 }
 
+std::uint32_t CountUnreadArticles(const std::string& path) {
+    try {
+        std::uint32_t unread = 0;
+        const bool wellFormed = ReadChildElements(
+            path, "Kestrova", "FeedList", [&unread](std::vector<XmlAttribute>& attributes) {
+                // As the display load reads them: without an Active mark an article is deleted.
+                bool active = false;
+                bool readed = false;
+                for (const XmlAttribute& attribute : attributes) {
+                    if (attribute.Name == "Active") {
+                        active = ParseBool(attribute.Value);
+                    } else if (attribute.Name == "Readed") {
+                        readed = ParseBool(attribute.Value);
+                    }
+                }
+                unread += active && !readed ? 1 : 0;
+            });
+        return wellFormed ? unread : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles) {
     try {
         XmlWriter writer;
