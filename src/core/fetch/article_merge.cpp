@@ -10,11 +10,6 @@
 namespace kestrova {
 namespace {
 
-// The articles a parsed one is compared with, found without walking the store: by guid, by
-// title among the articles without a description (deleted ones), and by description among
-// the rest. Walking the whole store for every parsed article made a feed of many thousand
-// items take minutes to merge. Holds pointers to the articles: they must stay where they
-// are while the index is used. `Article` is const where nothing is to be changed.
 // Equal guids name the same article when its title or its text still agrees: a publisher
 // may fix a title or edit the text, but some feeds give every item the same guid (their
 // home page, a placeholder), and articles with other titles and texts are then others.
@@ -24,6 +19,11 @@ bool SameGuidSameArticle(const CRSSFeed& stored, const std::string& title,
            (!description.empty() && stored.Description == description);
 }
 
+// The articles a parsed one is compared with, found without walking the store: by guid, by
+// title among the articles without a description (deleted ones), and by description among
+// the rest. Walking the whole store for every parsed article made a feed of many thousand
+// items take minutes to merge. Holds pointers to the articles: they must stay where they
+// are while the index is used. `Article` is const where nothing is to be changed.
 template <typename Article>
 class KnownArticles {
   public:
@@ -54,11 +54,10 @@ class KnownArticles {
     // The stored article that `parsed` is, or null for a new one. Two articles whose guids
     // (or, without guids, links) are both present and differ are different articles,
     // whatever their titles; equal guids need the title or the text to agree as well.
-    // Without guids the title decides: equal titles with the same
-    // description or a stored one without (a deleted article), or, with the same
-    // description, a parsed title that is part of the stored one (the publisher shortened
-    // it). A deleted article thus keeps only itself from coming back, never an article whose
-    // title is a part of its own.
+    // Without guids the title decides: equal titles with the same description or a stored
+    // one without (a deleted article), or, with the same description, a parsed title that is
+    // part of the stored one (the publisher shortened it). A deleted article thus keeps only itself
+    // from coming back, never an article whose title is a part of its own.
     Article* Find(const std::string& title, const std::string& description, const std::string& link,
                   const std::string& guid) const {
         if (!guid.empty()) {
