@@ -88,6 +88,7 @@ ItemFields ReadItem(const XmlNode& item) {
             // A guid is the article's address unless isPermaLink says otherwise; many feeds
             // leave the attribute out and use an id that is no address at all.
             const std::string guid = TrimmedText(child);
+            fields.Article.Guid = guid;
             const std::string permaLink = AsciiLower(child.Attribute("isPermaLink").value_or(""));
             if (permaLink != "false" && (permaLink == "true" || StartsWithHttp(guid))) {
                 fields.PermaLink = Address(child, guid);
@@ -148,6 +149,8 @@ ItemFields ReadEntry(const XmlNode& entry) {
             fields.UpdatedText = child.Text();
         } else if (name == "link") {
             ReadEntryLink(child, fields);
+        } else if (name == "id") {
+            fields.Article.Guid = TrimmedText(child);
         }
     }
     return fields;
@@ -183,6 +186,7 @@ void FinishArticle(ItemFields fields, FeedParseState& state) {
     article.Title = Utf8TruncateBytes(article.Title, kMaxTitleBytes);
     article.Autor = Utf8TruncateBytes(article.Autor, kMaxAuthorBytes);
     article.Link = Utf8TruncateBytes(article.Link, kMaxAddressBytes);
+    article.Guid = Utf8TruncateBytes(article.Guid, kMaxAddressBytes);
     article.Description = Utf8TruncateBytes(article.Description, kMaxDescriptionBytes);
     article.Active = true;
     article.Readed = false;
