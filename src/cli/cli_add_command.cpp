@@ -53,8 +53,26 @@ std::optional<std::size_t> ParseCount(const std::string& text, std::size_t count
     return value < count ? std::optional<std::size_t>(value) : std::nullopt;
 }
 
-// Adds a feed like the new-feed dialog: a web page's address is searched for its feeds, a
-// missing name becomes the feed's title. Several feeds are listed for --pick.
+// Lists what the search found, for --pick, and says why nothing was added.
+int OfferCandidates(CliContext& context, const std::string& url, const DiscoveryResult& found) {
+    for (std::size_t i = 0; i < found.Feeds.size(); ++i) {
+        context.Out << i << '\t' << EscapeField(found.Feeds[i].Title) << '\t'
+                    << EscapeField(found.Feeds[i].Url) << '\n';
+    }
+    if (found.Guessed) {
+        context.Err << "kestrova-cli: " << EscapeField(url)
+                    << " is not a feed and names none; other addresses of the site are feeds, "
+                       "which may not be the one meant: choose one with --pick N\n";
+    } else {
+        context.Err << "kestrova-cli: the page offers several feeds; choose one with --pick N\n";
+    }
+    return kExitFailure;
+}
+
+// Adds a feed like the new-feed dialog: a feed's address is taken as it is; a web page's
+// address is searched for its feeds, and its only feed taken; a missing name becomes the
+// feed's title. Several feeds, or feeds found only by trying the site's usual places, are
+// listed for --pick and nothing is added.
 int Add(CliContext& context) {
     const std::optional<AddArguments> arguments = ReadAddArguments(context.Arguments);
     if (!arguments) {
@@ -81,17 +99,11 @@ int Add(CliContext& context) {
         options.UserAgent = "Kestrova/" + app.Version;
         const DiscoveryResult found = DiscoverFeeds(url, options);
         std::size_t choice = 0;
-        if (found.Feeds.size() > 1) {
+        if (found.Feeds.size() > 1 || (found.Guessed && !found.Feeds.empty())) {
             const auto pick =
                 arguments->Pick ? ParseCount(*arguments->Pick, found.Feeds.size()) : std::nullopt;
             if (!pick) {
-                for (std::size_t i = 0; i < found.Feeds.size(); ++i) {
-                    context.Out << i << '\t' << EscapeField(found.Feeds[i].Title) << '\t'
-                                << found.Feeds[i].Url << '\n';
-                }
-                context.Err << "kestrova-cli: the page offers several feeds; choose one with "
-                               "--pick N\n";
-                return kExitFailure;
+                return OfferCandidates(context, url, found);
             }
             choice = *pick;
         }
@@ -113,11 +125,13 @@ int Add(CliContext& context) {
         context.Err << "kestrova-cli: the group has no free feed ID\n";
         return kExitFailure;
     }
-    context.Out << name << '\t' << *id << '\t' << url << '\n';
+    // Only what is on disk counts as added.
     if (!app.SaveConfiguration()) {
-        context.Err << "kestrova-cli: cannot write " << app.ConfigPath() << '\n';
+        context.Err << "kestrova-cli: cannot write " << EscapeField(app.ConfigPath())
+                    << "; the feed was not added\n";
         return kExitFailure;
     }
+    context.Out << EscapeField(name) << '\t' << *id << '\t' << EscapeField(url) << '\n';
     return kExitOk;
 }
 
@@ -126,7 +140,9 @@ int Add(CliContext& context) {
 std::vector<CliCommand> SubscribeCommands() {
     return {
         {"add", "[--group INDEX] [--name NAME] [--pick N] URL",
-         "add a feed, or one found on the web page at URL, and save", 1, 7, true, Add},
+         "add the feed at URL, or the one its web page names, and save; lists the feeds found "
+         "(exit 1) when there are several or the site's usual places had to be tried",
+         1, 7, true, Add},
     };
 }
 

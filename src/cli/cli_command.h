@@ -33,7 +33,9 @@ std::vector<CliCommand> FeedCommands();
 // Commands that add subscriptions.
 std::vector<CliCommand> SubscribeCommands();
 
-// One field of tab-separated output: backslash, tab, CR and LF written as \\ \t \r \n.
+// One field of tab-separated output: backslash, tab, CR and LF written as \\ \t \r \n, other
+// control characters as \xHH (U+0080 to U+009F as \u00HH), so that nothing a feed wrote can
+// act on the terminal.
 std::string EscapeField(const std::string& text);
 
 }  // namespace kestrova

@@ -38,9 +38,22 @@ std::string Usage() {
 }  // namespace
 
 std::string EscapeField(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        // U+0080 to U+009F: a terminal may take U+009B as the start of a control sequence.
+        if (byte == 0xC2 && i + 1 < text.size() &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            const auto low = static_cast<unsigned char>(text[++i]);
+            escaped += "\\u00";
+            escaped += kHex[low >> 4];
+            escaped += kHex[low & 0x0F];
+            continue;
+        }
         switch (c) {
             case '\\':
                 escaped += "\\\\";
@@ -55,7 +68,15 @@ std::string EscapeField(const std::string& text) {
                 escaped += "\\n";
                 break;
             default:
-                escaped += c;
+                if (byte < 0x20 || byte == 0x7F) {
+                    // Escape sequences and other control characters must not reach the
+                    // terminal, which would act on them.
+                    escaped += "\\x";
+                    escaped += kHex[byte >> 4];
+                    escaped += kHex[byte & 0x0F];
+                } else {
+                    escaped += c;
+                }
                 break;
         }
     }

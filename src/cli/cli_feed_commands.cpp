@@ -1,3 +1,4 @@
+#include <atomic>
 #include <ostream>
 
 #include "cli/cli_command.h"
@@ -54,18 +55,26 @@ int CleanDate(CliContext& context) {
 class ConsoleObserver : public UpdateObserver {
   public:
     ConsoleObserver(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
-    void ShowProgress(const std::string& text) override { err_ << text << '\n'; }
-    void ShowSummary(const std::string& text) override { out_ << text << '\n'; }
+    void ShowProgress(const std::string& text) override { err_ << EscapeField(text) << '\n'; }
+    void ShowSummary(const std::string& text) override { out_ << EscapeField(text) << '\n'; }
     void FeedFinished(std::int32_t, std::uint32_t, const std::string& feedName,
                       const FeedResult& result) override {
         if (!result.Succeeded()) {
-            err_ << "kestrova-cli: " << feedName << ": " << FeedFailureReason(result) << '\n';
+            err_ << "kestrova-cli: " << EscapeField(feedName) << ": "
+                 << EscapeField(FeedFailureReason(result)) << '\n';
+        }
+        // A feed the server failed is the server's affair; articles fetched and then lost
+        // on our side are the run's own failure, which a script must see.
+        if (result.Code() == -1) {
+            unsaved_ += 1;
         }
     }
+    int Unsaved() const { return unsaved_.load(); }
 
   private:
     std::ostream& out_;
     std::ostream& err_;
+    std::atomic<int> unsaved_{0};
 };
 
 // Reads "--group INDEX" and "--concurrency N" in any order; false on anything else.
@@ -113,7 +122,15 @@ int Update(CliContext& context) {
         context.Err << "kestrova-cli: cannot write " << app.ConfigPath() << '\n';
         return kExitFailure;
     }
-    return interrupted ? kExitInterrupted : kExitOk;
+    if (interrupted) {
+        return kExitInterrupted;
+    }
+    if (observer.Unsaved() > 0) {
+        context.Err << "kestrova-cli: the articles of " << observer.Unsaved()
+                    << (observer.Unsaved() == 1 ? " feed" : " feeds") << " could not be stored\n";
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 int CheckUpdate(CliContext& context) {

@@ -16,8 +16,8 @@ namespace {
 
 void PrintFeeds(const CRSSConfig& group, std::ostream& out) {
     for (const Subscription& feed : group.Feeds()) {
-        out << "  " << feed.Desc << '\t' << feed.Unread << '\t' << feed.ID << '\t' << feed.Link
-            << '\n';
+        out << "  " << EscapeField(feed.Desc) << '\t' << feed.Unread << '\t' << feed.ID << '\t'
+            << EscapeField(feed.Link) << '\n';
     }
 }
 
@@ -26,7 +26,7 @@ int List(CliContext& context) {
     for (std::int32_t g = 0; g < store.GroupCount(); ++g) {
         const CRSSConfig& group = store.Group(g);
         if (!group.Deleted) {
-            context.Out << group.Name << '\n';
+            context.Out << EscapeField(group.Name) << '\n';
             PrintFeeds(group, context.Out);
         }
     }
@@ -109,7 +109,7 @@ int ImportOpmlCommand(CliContext& context) {
     }
     for (const std::int32_t index : groups) {
         const CRSSConfig& group = app.Store.Group(index);
-        context.Out << group.Name << '\n';
+        context.Out << EscapeField(group.Name) << '\n';
         PrintFeeds(group, context.Out);
     }
     return Save(context);

@@ -2,6 +2,7 @@
 // on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "cli/cli_commands.h"
@@ -142,6 +143,11 @@ TEST_F(CliFeedCommandsTest, UpdatePrintsEachFailingFeedWithItsReason) {
     server.Serve("/gone.xml", 404, "<html/>");
     server.Serve("/broken.xml", 200, "<rss><channel>");
     server.Serve("/daily.xml", 200, "<rss version='2.0'><channel/></rss>");
+    server.Redirect("/loop.xml", "/loop.xml");
+    server.Handle("/huge.xml", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("X-Padding", std::string(1u << 20, 'a'));
+        response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
+    });
     WriteTextFile(data.File("Kestrova.config"),
                   "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>"
                   "<FeedList Link=\"" +
@@ -153,9 +159,20 @@ TEST_F(CliFeedCommandsTest, UpdatePrintsEachFailingFeedWithItsReason) {
                       "<FeedList Link=\"" +
                       server.Url("/daily.xml") +
                       "\" Desc=\"Daily\" LastCheck=\"\" Unread=\"0\" ID=\"9\"/>"
+                      "<FeedList Link=\"" +
+                      server.Url("/loop.xml") +
+                      "\" Desc=\"Loop\" LastCheck=\"\" Unread=\"0\" ID=\"10\"/>"
+                      "<FeedList Link=\"" +
+                      server.Url("/huge.xml") +
+                      "\" Desc=\"Huge\" LastCheck=\"\" Unread=\"0\" ID=\"11\"/>"
                       "</Group1></GroupList></Kestrova>");
     const Outcome outcome = Run({"update"});
+    // What servers do wrong is reported; the run itself did its part.
     EXPECT_EQ(outcome.Exit, 0);
+    EXPECT_NE(outcome.Err.find("kestrova-cli: Loop: Weiterleitungsschleife\n"), std::string::npos)
+        << outcome.Err;
+    EXPECT_NE(outcome.Err.find("kestrova-cli: Huge: Antwortkopf zu gro\u00df\n"), std::string::npos)
+        << outcome.Err;
     EXPECT_NE(outcome.Err.find("kestrova-cli: Gone: HTTP-Status 404\n"), std::string::npos)
         << outcome.Err;
     EXPECT_NE(outcome.Err.find("kestrova-cli: Broken: not well-formed at line 1"),
@@ -163,7 +180,20 @@ TEST_F(CliFeedCommandsTest, UpdatePrintsEachFailingFeedWithItsReason) {
         << outcome.Err;
     EXPECT_EQ(outcome.Err.find("kestrova-cli: Daily"), std::string::npos);
     EXPECT_EQ(outcome.Out,
-              "1 von 3 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.\n");
+              "1 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.\n");
+}
+
+TEST_F(CliFeedCommandsTest, UpdateThatCannotStoreAFeedsArticlesFails) {
+    server.Serve("/daily.xml", 200,
+                 "<rss version='2.0'><channel><item><title>One</title></item></channel></rss>");
+    WriteConfig(server.Url("/daily.xml"));
+    // A directory where the feed's article file belongs: nobody can write the file.
+    std::filesystem::create_directory(data.File("NewsDaily.config"));
+    WriteTextFile(data.File("NewsDaily.config/keep"), "x");
+    const Outcome outcome = Run({"update"});
+    EXPECT_EQ(outcome.Exit, kExitFailure);
+    EXPECT_NE(outcome.Err.find("kestrova-cli: Daily: "), std::string::npos) << outcome.Err;
+    EXPECT_NE(outcome.Err.find("could not be stored"), std::string::npos) << outcome.Err;
 }
 
 TEST_F(CliFeedCommandsTest, ImportOpmlAddsAGroupAndSavesIt) {
@@ -227,6 +257,74 @@ TEST_F(CliFeedCommandsTest, AddNamesAFeedAfterItsTitleAndRefusesWhatTheDialogRef
     EXPECT_EQ(named.Exit, kExitOk) << named.Err;
     EXPECT_EQ(Run({"add", "--group", "7", "--name", "X", "http://127.0.0.1:9/x"}).Exit,
               kExitFailure);
+}
+
+TEST_F(CliFeedCommandsTest, AddTakesATypedFeedAsAnUpdateReadsItAndNoOtherFeedOfTheSite) {
+    server.Serve("/typed", 200,
+                 ReadTextFile(test::DataFile("discovery/blank_line_before_declaration.xml")));
+    for (const char* other : {"/feed", "/rss.xml", "/atom.xml"}) {
+        server.Serve(other, 200, "<rss><channel><title>Andere</title></channel></rss>");
+    }
+    const Outcome added = Run({"add", server.Url("/typed")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind("Leerzeile vorweg\t", 0), 0u) << added.Out;
+    const std::string end = "\t" + server.Url("/typed") + "\n";
+    EXPECT_EQ(added.Out.substr(added.Out.size() - std::min(end.size(), added.Out.size())), end);
+    EXPECT_NE(ReadTextFile(data.File("Kestrova.config"))
+                  .find("Link=\"" + server.Url("/typed") + "\" Desc=\"Leerzeile vorweg\""),
+              std::string::npos);
+    EXPECT_EQ(server.RequestCount("/feed") + server.RequestCount("/rss.xml") +
+                  server.RequestCount("/atom.xml"),
+              0);
+}
+
+TEST_F(CliFeedCommandsTest, AddOfAPageWithoutFeedsListsTheSitesOtherFeedsAndAddsOnlyAPick) {
+    server.Serve("/page", 200, "<html><head><title>Seite</title></head></html>", "text/html");
+    server.Serve("/rss.xml", 200, "<rss><channel><title>Andere</title></channel></rss>");
+    const Outcome offered = Run({"add", server.Url("/page")});
+    EXPECT_EQ(offered.Exit, kExitFailure);
+    EXPECT_EQ(offered.Out, "0\tAndere\t" + server.Url("/rss.xml") + "\n");
+    EXPECT_NE(offered.Err.find("is not a feed"), std::string::npos) << offered.Err;
+    EXPECT_EQ(ReadTextFile(data.File("Kestrova.config")).find("Andere"), std::string::npos);
+
+    const Outcome picked = Run({"add", "--pick", "0", server.Url("/page")});
+    ASSERT_EQ(picked.Exit, kExitOk) << picked.Err;
+    EXPECT_EQ(picked.Out.rfind("Andere\t", 0), 0u) << picked.Out;
+    EXPECT_NE(ReadTextFile(data.File("Kestrova.config")).find(server.Url("/rss.xml")),
+              std::string::npos);
+}
+
+TEST_F(CliFeedCommandsTest, AddThatCannotSaveSaysSoAndPrintsNoAddedLine) {
+    std::filesystem::create_directory(data.File("Kestrova.config"));
+    WriteTextFile(data.File("Kestrova.config/keep"), "x");
+    const Outcome outcome = Run({"add", "--name", "Später", "http://127.0.0.1:9/feed"});
+    EXPECT_EQ(outcome.Exit, kExitFailure);
+    EXPECT_EQ(outcome.Out, "");
+    EXPECT_NE(outcome.Err.find("cannot write " + data.File("Kestrova.config")), std::string::npos)
+        << outcome.Err;
+}
+
+TEST_F(CliFeedCommandsTest, ControlCharactersOfTitlesNeverReachTheTerminal) {
+    // The page's own titles for two feeds that cannot be read now: an escape sequence that
+    // would set the terminal's title, a line break, and the one-byte form of the CSI.
+    server.Serve("/page", 200,
+                 "<html><head><link rel=alternate type=application/rss+xml href=/a "
+                 "title='B\x1b]0;owned\x07\nZeile'><link rel=alternate "
+                 "type=application/rss+xml href=/b title='Rot\xc2\x9b"
+                 "31m'></head></html>",
+                 "text/html");
+    const Outcome offered = Run({"add", server.Url("/page")});
+    EXPECT_EQ(offered.Exit, kExitFailure);
+    EXPECT_EQ(offered.Out, "0\tB\\x1B]0;owned\\x07\\nZeile\t" + server.Url("/a") +
+                               "\n1\tRot\\u009B31m\t" + server.Url("/b") + "\n");
+    const Outcome added = Run({"add", "--pick", "1", server.Url("/page")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind("Rot\\u009B31m\t", 0), 0u) << added.Out;
+
+    const Outcome listed = Run({"list"});
+    EXPECT_EQ(listed.Exit, kExitOk);
+    EXPECT_NE(listed.Out.find("  Rot\\u009B31m\t0\t"), std::string::npos) << listed.Out;
+    EXPECT_EQ(listed.Out.find('\x9b'), std::string::npos);
 }
 
 TEST_F(CliFeedCommandsTest, CheckUpdatePrintsTheRemoteVersionOrThatTheCheckFailed) {

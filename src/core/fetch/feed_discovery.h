@@ -1,20 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/fetch/feed_page_links.h"
 
 // Finding the feeds of a web site from the address of one of its pages.
 namespace kestrova {
-
-struct DiscoveredFeed {
-    std::string Url;
-    // The feed's own title when it could be read, else the title the page gave its link;
-    // may be empty.
-    std::string Title;
-    bool operator==(const DiscoveredFeed&) const = default;
-};
 
 struct DiscoveryOptions {
     // The whole search, all downloads together; values below 1 count as 1.
@@ -23,29 +19,36 @@ struct DiscoveryOptions {
     std::uint64_t MaxBytes = 4ull * 1024 * 1024;
     // At most this many candidate addresses are fetched to read their titles.
     std::size_t MaxCandidates = 8;
+    // At most this many feeds of one page are offered.
+    std::size_t MaxOffered = kMaxOfferedFeeds;
     std::string UserAgent;
+    // Once this turns true the search ends within a fraction of a second with nothing found.
+    const std::atomic<bool>* Abort = nullptr;
 };
 
 struct DiscoveryResult {
     // The address itself is a feed: Feeds holds it alone, with its title.
     bool AddressIsFeed = false;
+    // The address is no feed and its page announces none: Feeds holds what answered as a
+    // feed at the usual places of the same site (/feed, /rss.xml, /atom.xml). Such a guess
+    // may be another feed than the one meant, so the user confirms it even when it is alone.
+    bool Guessed = false;
     // What was found, in the page's order; empty when the address could not be read or
     // neither the page nor the usual places hold a feed.
     std::vector<DiscoveredFeed> Feeds;
 };
 
-// Reads `url`. A feed (RSS, RDF or Atom) is returned as it is. A web page is searched for
-// <link rel="alternate"> entries of type application/rss+xml or application/atom+xml (each
-// address resolved against the page's); when it has none, the site's /feed, /rss.xml and
-// /atom.xml are tried and those that are feeds are returned. Never takes longer than the
-// options allow.
+// Reads `url` the way an update reads a feed, with the same repairs. A feed (RSS, RDF or
+// Atom) is returned as it is, also one that cannot be read whole. A web page is searched for
+// the feeds it announces (FeedLinksOfPage); only when it announces none are the usual places
+// tried, and those that are feeds returned. Never takes longer than the options allow.
 DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& options);
 
-// The feed links that an HTML page announces, addresses resolved against `pageUrl`, without
-// repeats. Only http and https addresses are kept.
-std::vector<DiscoveredFeed> FeedLinksOfPage(const std::string& html, const std::string& pageUrl);
-
-// The title of a feed document, or nothing when `document` is not RSS, RDF or Atom.
-std::optional<std::string> FeedTitleOf(const std::string& document);
+// The title of a feed document as an update would read it from a download with this
+// Content-Type from this address: empty for a feed without a readable title (also one that is
+// not well-formed), nothing when `document` is no RSS, RDF or Atom feed at all.
+std::optional<std::string> FeedTitleOf(std::string_view document,
+                                       const std::string& contentType = {},
+                                       const std::string& address = {});
 
 }  // namespace kestrova

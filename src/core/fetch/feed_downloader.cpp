@@ -33,6 +33,12 @@ FeedResult DownloadFailure(const DownloadResult& download) {
         case DownloadStatus::Aborted:
             result.Failure = FeedFailure::Aborted;
             break;
+        case DownloadStatus::TooManyRedirects:
+            result.Failure = FeedFailure::RedirectLoop;
+            break;
+        case DownloadStatus::HeaderTooLarge:
+            result.Failure = FeedFailure::HeaderTooLarge;
+            break;
         default:
             result.Failure =
                 download.HttpCode >= 300 ? FeedFailure::HttpStatus : FeedFailure::Unreachable;

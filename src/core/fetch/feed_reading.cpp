@@ -44,6 +44,10 @@ std::string DownloadFailureReason(const DownloadResult& result) {
             return {};
         case DownloadStatus::Aborted:
             return "aborted";
+        case DownloadStatus::TooManyRedirects:
+            return "redirect loop (" + result.Error + ")";
+        case DownloadStatus::HeaderTooLarge:
+            return "header too large (" + result.Error + ")";
         case DownloadStatus::Failed:
             break;
     }

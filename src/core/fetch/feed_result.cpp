@@ -60,6 +60,10 @@ std::string FeedFailureReason(const FeedResult& result) {
             return LoadText(14029, "Abgebrochen");
         case FeedFailure::Internal:
             return LoadText(14030, "Interner Fehler");
+        case FeedFailure::RedirectLoop:
+            return LoadText(13100, "Weiterleitungsschleife");
+        case FeedFailure::HeaderTooLarge:
+            return LoadText(13101, "Antwortkopf zu groß");
     }
     return {};
 }

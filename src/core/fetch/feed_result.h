@@ -8,16 +8,18 @@ namespace kestrova {
 // Why a feed's last update failed; None when it succeeded.
 enum class FeedFailure {
     None,
-    HttpStatus,     // the server answered with an error status
-    TimedOut,       // no complete answer within the time-out
-    Unreachable,    // no connection, no such host, a broken transfer
-    NotAllowed,     // the address (or a redirect) is not http: or https:
-    TooLarge,       // larger than the download limit
-    NotWellFormed,  // the document is not well-formed XML
-    NotAFeed,       // well-formed, but not a feed document
-    CannotWrite,    // the new articles could not be stored
-    Aborted,        // the program was ending
-    Internal,       // out of memory or another fault of our own
+    HttpStatus,      // the server answered with an error status
+    TimedOut,        // no complete answer within the time-out
+    Unreachable,     // no connection, no such host, a broken transfer
+    NotAllowed,      // the address (or a redirect) is not http: or https:
+    TooLarge,        // larger than the download limit
+    NotWellFormed,   // the document is not well-formed XML
+    NotAFeed,        // well-formed, but not a feed document
+    CannotWrite,     // the new articles could not be stored
+    Aborted,         // the program was ending
+    RedirectLoop,    // more redirects than are followed
+    HeaderTooLarge,  // the answer's header is larger than any feed server's
+    Internal,        // out of memory or another fault of our own
 };
 
 // The result of one feed's update: how many articles were new, or why it failed.

@@ -24,12 +24,14 @@ struct DownloadOptions {
 
 enum class DownloadStatus {
     Ok,
-    Failed,       // no connection, HTTP status 400 or above, too many redirects, write error, ...
-    TimedOut,     // the deadline passed before the answer was complete
-    TooLarge,     // more than MaxBytes announced or received
-    NotAllowed,   // the address, or a redirect, is not http: or https:
-    NotModified,  // 304 to a request that carried validators: the caller's copy is current
-    Aborted,      // the Abort flag ended the transfer
+    Failed,            // no connection, HTTP status 400 or above, write error, ...
+    TimedOut,          // the deadline passed before the answer was complete
+    TooLarge,          // more than MaxBytes announced or received
+    NotAllowed,        // the address, or a redirect, is not http: or https:
+    NotModified,       // 304 to a request that carried validators: the caller's copy is current
+    Aborted,           // the Abort flag ended the transfer
+    TooManyRedirects,  // more than 10 redirects: a redirect loop, as a rule
+    HeaderTooLarge,    // a header line of the answer beyond what libcurl takes (100 KB)
 };
 
 struct DownloadResult {

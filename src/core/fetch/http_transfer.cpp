@@ -168,6 +168,15 @@ DownloadResult FinishTransfer(CURL* curl, CURLcode code, const HttpTransfer& tra
     } else if (transfer.TooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         result.Status = DownloadStatus::TooLarge;
         result.Error = "answer larger than " + std::to_string(options.MaxBytes) + " bytes";
+    } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+        // The status seen last is that of a redirect, which says nothing about the fault.
+        result.Status = DownloadStatus::TooManyRedirects;
+        result.Error = "more than 10 redirects";
+    } else if (code == CURLE_OUT_OF_MEMORY) {
+        // libcurl refuses a header line beyond its limit with this code, and without a
+        // message; a real shortage of memory would hardly get this far.
+        result.Status = DownloadStatus::HeaderTooLarge;
+        result.Error = "a header line of more than 100 KB";
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
         // Only a redirect can get here, to a scheme other than http or https.
         result.Status = DownloadStatus::NotAllowed;

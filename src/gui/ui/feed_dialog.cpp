@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/fetch/url_check.h"
+#include "core/lang/text_format.h"
 #include "core/model/text_utils.h"
 #include "core/model/utf8.h"
 #include "gui/ui/dialog_layout.h"
@@ -23,8 +24,8 @@
 namespace kestrova {
 namespace {
 
-// The dialog cannot be used while it searches, so the search gets less time than a download
-// may take in the background.
+// Only Cancel can be used while the dialog searches, so the search gets less time than a
+// download may take in the background.
 constexpr int kMaxSearchSeconds = 15;
 
 }  // namespace
@@ -40,7 +41,8 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
       programDirectory_(std::move(programDirectory)),
       editContext_(editContext),
       name_(new QLineEdit(this)),
-      url_(new QLineEdit(this)) {
+      url_(new QLineEdit(this)),
+      status_(new QLabel(this)) {
     setProperty(kControlIdProperty, 0);
     setWindowTitle(QString::fromUtf8("Neuen RSS Feed angeben"));
     setSizeGripEnabled(false);
@@ -57,6 +59,17 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     url_->setProperty(kControlIdProperty, kUrlId);
 
     QHBoxLayout* buttons = OkCancelRow(this, kOkId, kCancelId);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const int id = button->property(kControlIdProperty).toInt();
+        if (id == kOkId) {
+            ok_ = button;
+        } else if (id == kCancelId) {
+            cancel_ = button;
+        }
+    }
+    status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
+    status_->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(nameLabel);
@@ -64,6 +77,7 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     layout->addSpacing(fontMetrics().height());
     layout->addWidget(urlLabel);
     layout->addWidget(url_);
+    layout->addWidget(status_);
     layout->addStretch();
     layout->addSpacing(fontMetrics().height());
     layout->addLayout(buttons);
@@ -136,14 +150,22 @@ bool CDlgNewFeed::ResolveFeedAddress() {
     if (editMode_ || !IsValidFeedUrl(url)) {
         return true;
     }
-    const DiscoveryResult found = DiscoverFeedsWhileWaiting(
-        this, url, std::clamp(config_.TimeOut.load(), 1, kMaxSearchSeconds));
+    ShowSearching(url);
+    const std::optional<DiscoveryResult> search = DiscoverFeedsWhileWaiting(
+        url, std::clamp(config_.TimeOut.load(), 1, kMaxSearchSeconds), searchCancelled_);
+    ShowSearchEnded();
+    if (!search) {
+        return false;
+    }
+    const DiscoveryResult& found = *search;
     if (found.Feeds.empty()) {
         return true;
     }
     std::size_t choice = 0;
-    if (found.Feeds.size() > 1) {
-        const std::optional<std::size_t> chosen = ChooseDiscoveredFeed(this, found.Feeds);
+    // A feed found only by trying the site's usual places may be another than the one meant.
+    if (found.Feeds.size() > 1 || found.Guessed) {
+        const std::optional<std::size_t> chosen =
+            ChooseDiscoveredFeed(this, found.Feeds, found.Guessed);
         if (!chosen) {
             return false;
         }
@@ -157,6 +179,37 @@ bool CDlgNewFeed::ResolveFeedAddress() {
         name_->setText(ToQString(MakeFileNameSafe(feed.Title)));
     }
     return true;
+}
+
+void CDlgNewFeed::ShowSearching(const std::string& url) {
+    searching_ = true;
+    searchCancelled_ = false;
+    status_->setText(ToQString(FormatLoadedText(13102, "Suche nach Feeds unter %s ...", {url})));
+    status_->show();
+    name_->setEnabled(false);
+    url_->setEnabled(false);
+    ok_->setEnabled(false);
+    // Return, Space and Escape now all mean: stop waiting.
+    cancel_->setFocus();
+    setCursor(Qt::BusyCursor);
+}
+
+void CDlgNewFeed::ShowSearchEnded() {
+    searching_ = false;
+    status_->hide();
+    name_->setEnabled(true);
+    url_->setEnabled(true);
+    ok_->setEnabled(true);
+    unsetCursor();
+}
+
+void CDlgNewFeed::reject() {
+    if (searching_) {
+        // The search notices within a fraction of a second on its own thread; the dialog
+        // closes now and the OK that started the search then ends without a result.
+        searchCancelled_ = true;
+    }
+    QDialog::reject();
 }
 
 void CDlgNewFeed::accept() {

@@ -2,13 +2,16 @@
 
 #include <QDialog>
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/model/subscription_model.h"
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QShowEvent;
 
 namespace kestrova {
@@ -53,6 +56,8 @@ class CDlgNewFeed : public QDialog {
 
   public slots:
     void accept() override;
+    // Also while the feeds of a page are being searched: the search is given up.
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -60,8 +65,12 @@ class CDlgNewFeed : public QDialog {
   private:
     void Initialise();
     void OfferClipboardUrl();
-    // False when the user cancelled the choice among several feeds.
+    // False when the user cancelled the search or the choice among several feeds, or the
+    // program is ending.
     bool ResolveFeedAddress();
+    // While searching, only Cancel can be used and a line says what the dialog waits for.
+    void ShowSearching(const std::string& url);
+    void ShowSearchEnded();
 
     const CConfig& config_;
     std::string programDirectory_;
@@ -71,6 +80,11 @@ class CDlgNewFeed : public QDialog {
     bool initialised_ = false;
     QLineEdit* name_;
     QLineEdit* url_;
+    QLabel* status_;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool searching_ = false;
+    std::atomic<bool> searchCancelled_{false};
 };
 
 }  // namespace kestrova

@@ -2,53 +2,59 @@
 
 #include <QEventLoop>
 #include <QInputDialog>
-#include <QPointer>
 #include <thread>
 
 #include "core/model/version.h"
-#include "gui/ui/busy_cursor.h"
 #include "gui/ui/qt_text.h"
 
 namespace kestrova {
 
-DiscoveryResult DiscoverFeedsWhileWaiting(QWidget* parent, const std::string& url,
-                                          int timeOutSeconds) {
+std::optional<DiscoveryResult> DiscoverFeedsWhileWaiting(const std::string& url, int timeOutSeconds,
+                                                         std::atomic<bool>& cancel) {
     DiscoveryOptions options;
     options.TimeOutSeconds = timeOutSeconds;
     options.UserAgent = std::string("Kestrova/") + kVersion;
+    options.Abort = &cancel;
     DiscoveryResult result;
-    BusyCursor busy;
-    const bool wasEnabled = parent == nullptr || parent->isEnabled();
-    if (parent != nullptr) {
-        parent->setEnabled(false);  // no second OK while the first is being answered
-    }
+    std::atomic<bool> finished{false};
     QEventLoop loop;
     std::thread worker([&] {
         result = DiscoverFeeds(url, options);
+        finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    // The loop also ends when the program is told to exit (the session ends, SIGTERM): the
+    // search must not hold the exit up until its time-out.
+    const bool complete = finished.load() && !cancel.load();
+    cancel = true;
     worker.join();
-    if (parent != nullptr) {
-        parent->setEnabled(wasEnabled);
+    if (!complete) {
+        return std::nullopt;
     }
     return result;
 }
 
 std::optional<std::size_t> ChooseDiscoveredFeed(QWidget* parent,
-                                                const std::vector<DiscoveredFeed>& feeds) {
+                                                const std::vector<DiscoveredFeed>& feeds,
+                                                bool guessed) {
     QStringList items;
     for (const DiscoveredFeed& feed : feeds) {
         items << (feed.Title.empty() ? ToQString(feed.Url)
                                      : ToQString(feed.Title) + QStringLiteral(" (") +
                                            ToQString(feed.Url) + QStringLiteral(")"));
     }
+    const QString question =
+        guessed ? Text(13103,
+                       "Unter dieser Adresse steht kein Feed. Auf derselben Website antworten "
+                       "diese Adressen als Feed; sie müssen nicht der gesuchte sein. Bitte "
+                       "wählen Sie einen aus:")
+                : Text(21004,
+                       "Auf dieser Webseite wurden mehrere Feeds gefunden. Bitte wählen Sie "
+                       "einen aus:");
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(
-        parent, Text(21003, "Feeds auf dieser Seite"),
-        Text(21004,
-             "Auf dieser Webseite wurden mehrere Feeds gefunden. Bitte wählen Sie einen aus:"),
-        items, 0, false, &ok);
+    const QString chosen = QInputDialog::getItem(parent, Text(21003, "Feeds auf dieser Seite"),
+                                                 question, items, 0, false, &ok);
     if (!ok) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,13 +11,18 @@ class QWidget;
 
 namespace kestrova {
 
-// Runs the feed search for `url` on a worker thread while the window stays responsive under
-// the wait cursor; `timeOutSeconds` bounds it like a feed download.
-DiscoveryResult DiscoverFeedsWhileWaiting(QWidget* parent, const std::string& url,
-                                          int timeOutSeconds);
+// Runs the feed search for `url` on a worker thread while the event loop goes on, so that the
+// window stays responsive; `timeOutSeconds` bounds it like a feed download. Nothing when it
+// was cut short: `cancel` turned true (the user's Cancel) or the program is ending (its event
+// loops were told to exit); either ends the search within a fraction of a second.
+std::optional<DiscoveryResult> DiscoverFeedsWhileWaiting(const std::string& url, int timeOutSeconds,
+                                                         std::atomic<bool>& cancel);
 
-// Lets the user pick one of several feeds found on a page; nothing when cancelled.
+// Lets the user pick one of the feeds found; nothing when cancelled. `guessed`: the address
+// was no feed and its page named none, so these were found at the site's usual places and
+// may not be the feed meant (asked even for a single one).
 std::optional<std::size_t> ChooseDiscoveredFeed(QWidget* parent,
-                                                const std::vector<DiscoveredFeed>& feeds);
+                                                const std::vector<DiscoveredFeed>& feeds,
+                                                bool guessed);
 
 }  // namespace kestrova

@@ -7,6 +7,7 @@
 
 #include "core/model/contrast.h"
 #include "core/model/subscription_model.h"
+#include "gui/ui/flat_selection_style.h"
 
 namespace kestrova {
 namespace {
@@ -41,7 +42,7 @@ CColorizedThemeOffice2003::CColorizedThemeOffice2003()
     : desktopDark_(QApplication::palette().color(QPalette::Window).lightness() < 128) {
     // The colours must not depend on what the desktop's own style would make of them.
     if (QStyle* fusion = QStyleFactory::create("Fusion")) {
-        QApplication::setStyle(fusion);
+        QApplication::setStyle(new CFlatSelectionStyle(fusion));
     }
 }
 

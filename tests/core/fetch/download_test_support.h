@@ -34,6 +34,12 @@ inline void PrintTo(DownloadStatus status, std::ostream* out) {
         case DownloadStatus::Aborted:
             *out << "Aborted";
             return;
+        case DownloadStatus::TooManyRedirects:
+            *out << "TooManyRedirects";
+            return;
+        case DownloadStatus::HeaderTooLarge:
+            *out << "HeaderTooLarge";
+            return;
     }
     *out << "DownloadStatus(" << static_cast<int>(status) << ")";
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/http_test_server.h"
+#include "support/test_support.h"
 
 namespace kestrova {
 
@@ -62,6 +66,66 @@ TEST(FeedLinksOfPageTest, KeepsAlternateRssAndAtomLinksResolvedAgainstThePage) {
     EXPECT_TRUE(FeedLinksOfPage("<html><head></head></html>", "http://site.test/").empty());
 }
 
+TEST(FeedLinksOfPageTest, LinksInCommentsScriptsAndStyleSheetsAreNoPartOfThePage) {
+    const std::string page =
+        "<html><head><!-- <link rel=alternate type=application/rss+xml href=/old.xml> -->"
+        "<SCRIPT type=text/javascript>var s = '<link rel=alternate "
+        "type=application/rss+xml href=/js.xml>';</Script >"
+        "<style>/* <link rel=alternate type=application/rss+xml href=/css.xml> */</style>"
+        "<scripted><link rel=alternate type=application/rss+xml href=/real.xml></scripted>"
+        "<script>unterminated <link rel=alternate type=application/rss+xml href=/late.xml>";
+    EXPECT_EQ(FeedLinksOfPage(page, "http://site.test/"),
+              (std::vector<DiscoveredFeed>{{"http://site.test/real.xml", ""}}));
+    EXPECT_TRUE(FeedLinksOfPage("<!-- <link rel=alternate type=application/rss+xml href=/a>",
+                                "http://site.test/")
+                    .empty());
+}
+
+TEST(FeedLinksOfPageTest, AtMostTheFirstFiftyFeedsOfAPageAreKept) {
+    std::string page = "<html><head>";
+    for (int i = 0; i < 200; ++i) {
+        // Each announced twice: repeats do not count.
+        for (int twice = 0; twice < 2; ++twice) {
+            page +=
+                "<link rel=alternate type=application/atom+xml href=/f" + std::to_string(i) + ">";
+        }
+    }
+    const std::vector<DiscoveredFeed> feeds = FeedLinksOfPage(page, "http://site.test/");
+    ASSERT_EQ(feeds.size(), 50u);
+    EXPECT_EQ(feeds.front().Url, "http://site.test/f0");
+    EXPECT_EQ(feeds.back().Url, "http://site.test/f49");
+    EXPECT_EQ(
+        FeedLinksOfPage(page, "http://site.test/", std::numeric_limits<std::size_t>::max()).size(),
+        200u);
+}
+
+TEST(FeedLinksOfPageTest, APageElsewhereCannotPointAtThisMachine) {
+    const std::string page =
+        "<link rel=alternate type=application/rss+xml href=http://127.0.0.1:631/printers.rss>"
+        "<link rel=alternate type=application/rss+xml href=http://localhost:8080/admin.rss>"
+        "<link rel=alternate type=application/rss+xml href=http://[::1]:9000/a.rss>"
+        "<link rel=alternate type=application/rss+xml href=http://2130706433:8000/b.rss>"
+        "<link rel=alternate type=application/rss+xml href=/own.rss>";
+    EXPECT_EQ(FeedLinksOfPage(page, "http://site.test/"),
+              (std::vector<DiscoveredFeed>{{"http://site.test/own.rss", ""}}));
+    // A page on this machine may name its neighbours: the user is at home there already.
+    EXPECT_EQ(FeedLinksOfPage(page, "http://127.0.0.1:8000/").size(), 5u);
+}
+
+TEST(IsLocalAddressTest, KnowsTheNamesOfThisMachine) {
+    for (const char* local : {"http://localhost/", "http://LOCALHOST:80/x", "http://app.localhost/",
+                              "http://127.0.0.1/", "https://127.8.9.10:443/", "http://127.1/",
+                              "http://2130706433/", "http://0.0.0.0:80/", "http://[::1]/",
+                              "http://[::ffff:127.0.0.1]/", "http://localhost./"}) {
+        EXPECT_TRUE(IsLocalAddress(local)) << local;
+    }
+    for (const char* remote :
+         {"http://site.test/", "http://128.0.0.1/", "http://10.0.0.1/", "http://[2001:db8::1]/",
+          "http://localhost.example/", "no address"}) {
+        EXPECT_FALSE(IsLocalAddress(remote)) << remote;
+    }
+}
+
 class FeedDiscoveryTest : public testing::Test {
   protected:
     DiscoveryResult Discover(const std::string& path) {
@@ -92,6 +156,7 @@ TEST_F(FeedDiscoveryTest, APageOffersItsAnnouncedFeedsNamedByTheFeedsOwnTitles) 
     server.Serve("/atom", 200, kAtom);
     const DiscoveryResult result = Discover("/");
     EXPECT_FALSE(result.AddressIsFeed);
+    EXPECT_FALSE(result.Guessed);
     // An announced feed that cannot be read now is still offered, under the page's title.
     EXPECT_EQ(result.Feeds,
               (std::vector<DiscoveredFeed>{{server.Url("/rss"), "Tagesblog"},
@@ -105,6 +170,8 @@ TEST_F(FeedDiscoveryTest, APageWithoutLinksHasTheUsualPlacesTried) {
     server.Serve("/feed", 200, "<html>not a feed</html>", "text/html");
     server.Serve("/atom.xml", 200, kAtom);
     const DiscoveryResult result = Discover("/blog/");
+    EXPECT_FALSE(result.AddressIsFeed);
+    EXPECT_TRUE(result.Guessed);
     EXPECT_EQ(result.Feeds,
               (std::vector<DiscoveredFeed>{{server.Url("/atom.xml"), "Atom-Neuigkeiten"}}));
     EXPECT_EQ(server.RequestCount("/feed"), 1);
@@ -150,6 +217,77 @@ TEST_F(FeedDiscoveryTest, OnlyTheFirstCandidatesAreFetched) {
     EXPECT_EQ(result.Feeds[2].Title, "");
     EXPECT_EQ(server.RequestCount("/f2"), 0);
 }
+
+TEST_F(FeedDiscoveryTest, AbortEndsTheSearchWithNothingFound) {
+    server.Serve("/", 200,
+                 "<link rel=alternate type=application/rss+xml href=/stall>"
+                 "<link rel=alternate type=application/rss+xml href=/rss>",
+                 "text/html");
+    server.ServeNothing("/stall");
+    server.Serve("/rss", 200, kRss);
+    std::atomic<bool> abort{false};
+    std::thread user([&] {
+        while (server.RequestCount("/stall") == 0 && server.Pause(std::chrono::milliseconds(5))) {
+        }
+        abort = true;
+    });
+    DiscoveryOptions options;
+    options.TimeOutSeconds = 20;
+    options.Abort = &abort;
+    const DiscoveryResult result = DiscoverFeeds(server.Url("/"), options);
+    user.join();
+    // Without the abort both announced feeds would be offered once the time is up.
+    EXPECT_TRUE(result.Feeds.empty());
+    EXPECT_EQ(server.RequestCount("/rss"), 0);
+}
+
+// A feed typed as its address is read the way an update reads it; none of its faults sends
+// the search to another feed of the same site.
+struct TypedFeedCase {
+    const char* Fixture;  // under tests/data/discovery/
+    const char* ContentType;
+    const char* Title;
+};
+
+void PrintTo(const TypedFeedCase& feedCase, std::ostream* out) {
+    *out << feedCase.Fixture << " as " << feedCase.ContentType;
+}
+
+class TypedFeedAddressTest : public testing::TestWithParam<TypedFeedCase> {};
+
+TEST_P(TypedFeedAddressTest, IsTakenAsItIsWithTheTitleAnUpdateWouldRead) {
+    HttpTestServer server;
+    server.Serve("/typed", 200,
+                 test::ReadTextFile(test::DataFile(std::string("discovery/") + GetParam().Fixture)),
+                 GetParam().ContentType);
+    for (const char* other : {"/feed", "/rss.xml", "/atom.xml"}) {
+        server.Serve(other, 200, kAtom);
+    }
+    DiscoveryOptions options;
+    options.TimeOutSeconds = 5;
+    const DiscoveryResult result = DiscoverFeeds(server.Url("/typed"), options);
+    EXPECT_TRUE(result.AddressIsFeed);
+    EXPECT_FALSE(result.Guessed);
+    EXPECT_EQ(result.Feeds,
+              (std::vector<DiscoveredFeed>{{server.Url("/typed"), GetParam().Title}}));
+    EXPECT_EQ(server.RequestCount("/feed") + server.RequestCount("/rss.xml") +
+                  server.RequestCount("/atom.xml"),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TypedFeedAddressTest,
+    testing::Values(
+        TypedFeedCase{"blank_line_before_declaration.xml", "application/rss+xml",
+                      "Leerzeile vorweg"},
+        TypedFeedCase{"bom_and_blank_line_before_atom.xml", "application/atom+xml",
+                      "Nach BOM und Zeile"},
+        TypedFeedCase{"html_entities_in_title.xml", "text/xml", "Kultur\u00a0&\u00a0Caf\u00e9"},
+        TypedFeedCase{"undeclared_latin1_title.xml", "text/xml", "Gr\u00fc\u00dfe aus K\u00f6ln"},
+        TypedFeedCase{"undeclared_latin1_title.xml", "text/xml; charset=ISO-8859-1",
+                      "Gr\u00fc\u00dfe aus K\u00f6ln"},
+        // Refused by the reader as it stands, but a feed: the next update may read it.
+        TypedFeedCase{"feed_not_well_formed.xml", "application/rss+xml", ""}));
 
 }  // namespace
 }  // namespace kestrova

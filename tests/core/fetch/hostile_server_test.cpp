@@ -114,7 +114,10 @@ void NothingFetched(const HttpTestServer& server, const Outcome&) {
 const std::vector<HostileCase>& Cases() {
     static const std::vector<HostileCase> cases = {
         {"RedirectLoop", [](HttpTestServer& s) { return RedirectTo(s, "/feed"); },
-         DownloadStatus::Failed, Document::NotKept, nullptr},
+         DownloadStatus::TooManyRedirects, Document::NotKept,
+         [](const HttpTestServer&, const Outcome& o) {
+             EXPECT_EQ(DownloadFailureReason(o.Download), "redirect loop (more than 10 redirects)");
+         }},
         {"RedirectToFile", [](HttpTestServer& s) { return RedirectTo(s, "file:///etc/passwd"); },
          DownloadStatus::NotAllowed, Document::NotKept, nullptr},
         {"RedirectToFtp",
@@ -264,7 +267,10 @@ const std::vector<HostileCase>& Cases() {
              });
              return std::string("/feed");
          },
-         DownloadStatus::Failed, Document::NotKept, nullptr},
+         DownloadStatus::HeaderTooLarge, Document::NotKept,
+         [](const HttpTestServer&, const Outcome& o) {
+             EXPECT_EQ(DownloadFailureReason(o.Download).rfind("header too large", 0), 0u);
+         }},
         {"TenGigabyteContentLength",
          [](HttpTestServer& s) {
              s.Handle("/feed", [](const httplib::Request&, httplib::Response& response) {

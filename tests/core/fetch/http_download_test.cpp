@@ -152,10 +152,13 @@ TEST_F(HttpDownload, FollowsUpToTenRedirects) {
         DownloadStatus expected;
     };
     const std::vector<Case> cases = {
-        {1, 301, DownloadStatus::Ok},      {1, 302, DownloadStatus::Ok},
-        {1, 303, DownloadStatus::Ok},      {1, 307, DownloadStatus::Ok},
-        {1, 308, DownloadStatus::Ok},      {10, 302, DownloadStatus::Ok},
-        {11, 302, DownloadStatus::Failed},
+        {1, 301, DownloadStatus::Ok},
+        {1, 302, DownloadStatus::Ok},
+        {1, 303, DownloadStatus::Ok},
+        {1, 307, DownloadStatus::Ok},
+        {1, 308, DownloadStatus::Ok},
+        {10, 302, DownloadStatus::Ok},
+        {11, 302, DownloadStatus::TooManyRedirects},
     };
     for (const Case& c : cases) {
         const std::string chain =

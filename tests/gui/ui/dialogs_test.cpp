@@ -232,8 +232,14 @@ class DialogsTest : public QObject {
 
     void aFeedAddressWithoutNameIsNamedAfterTheFeed() {
         test::HttpTestServer server;
+        // Read as an update reads it, the blank line before the declaration included: the
+        // site's other feeds are never asked for.
         server.Serve("/rss", 200,
+                     "\n<?xml version='1.0'?>\n"
                      "<rss version='2.0'><channel><title>Tagesschau</title></channel></rss>");
+        for (const char* other : {"/feed", "/rss.xml", "/atom.xml"}) {
+            server.Serve(other, 200, "<rss><channel><title>Andere</title></channel></rss>");
+        }
         CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -246,6 +252,100 @@ class DialogsTest : public QObject {
         QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.Url(), server.Url("/rss"));
         QCOMPARE(dialog.Name(), std::string("Tagesschau"));
+        QVERIFY(catcher.Texts.isEmpty());
+        QCOMPARE(server.RequestCount("/feed") + server.RequestCount("/rss.xml") +
+                     server.RequestCount("/atom.xml"),
+                 0);
+    }
+
+    void aFeedFoundOnlyAtTheSitesUsualPlacesIsOfferedNotTaken() {
+        test::HttpTestServer server;
+        server.Serve("/page", 200, "<html><head><title>Seite</title></head></html>", "text/html");
+        server.Serve("/rss.xml", 200,
+                     "<rss version='2.0'><channel><title>Andere</title></channel></rss>");
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* url = Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId);
+        QTest::mouseClick(url, Qt::LeftButton);
+        QTest::keyClick(url, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(url, QString::fromStdString(server.Url("/page")));
+
+        QStringList offered;
+        QString question;
+        QTimer chooser;
+        connect(&chooser, &QTimer::timeout, [&] {
+            auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!input || !input->isVisible() || !offered.isEmpty()) {
+                return;
+            }
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == nullptr || !input->isAncestorOf(focus)) {
+                input->activateWindow();
+                return;
+            }
+            offered = input->comboBoxItems();
+            question = input->labelText();
+            QTest::keyClick(focus, Qt::Key_Escape);
+        });
+        chooser.start(20);
+        MessageCatcher catcher;
+        QTest::keyClick(url, Qt::Key_Return);
+
+        // Asked, though it is the only one; declined, so nothing was taken.
+        QTRY_COMPARE(offered,
+                     QStringList{QString("Andere (%1)").arg(server.Url("/rss.xml").c_str())});
+        QVERIFY(question.contains(QString::fromUtf8("kein Feed")));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.Url(), server.Url("/page"));
+        QCOMPARE(dialog.Name(), std::string());
+        QVERIFY(catcher.Texts.isEmpty());
+    }
+
+    void cancelEndsTheSearchOfAStallingPageAtOnce() {
+        test::HttpTestServer server;
+        server.ServeNothing("/stall");
+        config_->TimeOut = 60;
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* url = Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId);
+        QTest::mouseClick(url, Qt::LeftButton);
+        QTest::keyClick(url, Qt::Key_A, Qt::ControlModifier);
+        const QString address = QString::fromStdString(server.Url("/stall"));
+        QTest::keyClicks(url, address);
+
+        // What the user sees while the page does not answer, and then the click on Cancel.
+        bool searching = false;
+        bool saysWhatItDoes = false;
+        bool onlyCancelUsable = false;
+        QTimer user;
+        connect(&user, &QTimer::timeout, [&] {
+            if (searching || server.RequestCount("/stall") == 0) {
+                return;
+            }
+            searching = true;
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                saysWhatItDoes =
+                    saysWhatItDoes || (label->isVisible() && label->text().contains(address));
+            }
+            QPushButton* cancel = Control<QPushButton>(&dialog, CDlgNewFeed::kCancelId);
+            onlyCancelUsable = cancel->isEnabled() && dialog.focusWidget() == cancel &&
+                               !url->isEnabled() &&
+                               !Control<QPushButton>(&dialog, CDlgNewFeed::kOkId)->isEnabled();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        user.start(20);
+        MessageCatcher catcher;
+        QTest::keyClick(url, Qt::Key_Return);
+
+        QTRY_VERIFY(searching);
+        QVERIFY(saysWhatItDoes);
+        QVERIFY(onlyCancelUsable);
+        // Closed by the Cancel, not by the end of the search: no complaint about the missing
+        // name followed, as it would after a search that ran out of time.
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(catcher.Texts.isEmpty());
     }
 

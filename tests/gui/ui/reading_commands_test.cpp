@@ -438,6 +438,34 @@ class ReadingCommandsTest : public QObject {
         }
     }
 
+    void selectedRowsAsDrawnReadInEveryScheme() {
+        ShowFeed("Technik");
+        ClickRow(1);
+        QTRY_COMPARE(CurrentTitle(), QString("Mango"));
+        for (int number = 1; number <= kColorSchemeCount; ++number) {
+            const ColorScheme scheme = ColorSchemeByNumber(number);
+            frame_->Theme().SetColors(scheme.Background, scheme.Effect);
+            QApplication::processEvents();
+            // The list as it is painted, and the feed tree's selected feed beside it.
+            for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(List()),
+                                            static_cast<QAbstractItemView*>(Tree())}) {
+                const QImage image = view->viewport()->grab().toImage();
+                const QRect row = view->visualRect(view->currentIndex());
+                const std::uint32_t text =
+                    FromPixel(view->palette().color(QPalette::HighlightedText).rgb());
+                // Every line of the row: the style may shade it from top to bottom.
+                double lowest = 21;
+                for (int y = row.top() + 1; y < row.bottom(); ++y) {
+                    const std::uint32_t back = FromPixel(image.pixel(row.right() - 2, y));
+                    lowest = std::min(lowest, ContrastRatio(text, back));
+                }
+                QVERIFY2(lowest >= kReadableContrast,
+                         qPrintable(QString::fromStdString(scheme.Name) + " " + view->objectName() +
+                                    ": " + QString::number(lowest)));
+            }
+        }
+    }
+
     void aDarkDesktopPaletteGivesTheDarkLookWhileNoColoursArePicked() {
         cleanup();
         QPalette dark;
