@@ -60,6 +60,8 @@ class ConsoleObserver : public UpdateObserver {
                       const FeedResult& result) override {
         if (!result.Succeeded()) {
             err_ << "kestrova-cli: " << feedName << ": " << FeedFailureReason(result) << '\n';
+        } else if (const std::string note = FeedResultNote(result); !note.empty()) {
+            err_ << "kestrova-cli: " << feedName << ": " << note << '\n';
         }
     }
 

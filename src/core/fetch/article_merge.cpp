@@ -67,6 +67,21 @@ class KnownArticles {
     std::vector<const CRSSFeed*> withoutDescription_;
 };
 
+// Known in a form an earlier version stored. An empty earlier title means that version
+// dropped the item (or read it as today): nothing of it can be stored, and an empty title
+// would be part of every title.
+bool KnowsEarlier(const KnownArticles& known, const EarlierReading& earlier) {
+    if (!earlier.Title.empty() && known.Knows(earlier.Title, earlier.Description, earlier.Link)) {
+        return true;
+    }
+    for (const EarlierReading::Form& form : earlier.Previous) {
+        if (!form.Title.empty() && known.Knows(form.Title, form.Description, form.Link)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
@@ -76,11 +91,8 @@ bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
 bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
                     const ArticleList& stored) {
     const KnownArticles known(stored);
-    // An empty earlier title means the earlier version dropped the item: nothing of it can
-    // be stored, and an empty title would be part of every title.
     return known.Knows(parsed.Title, parsed.Description, parsed.Link) ||
-           (!earlier.Title.empty() &&
-            known.Knows(earlier.Title, earlier.Description, earlier.Link));
+           KnowsEarlier(known, earlier);
 }
 
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
@@ -105,9 +117,8 @@ std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
         }
         const CRSSFeed& article = parsed[i];
         bool isKnown = known.Knows(article.Title, article.Description, article.Link);
-        if (!isKnown && i < earlier.size() && !earlier[i].Title.empty()) {
-            const EarlierReading& before = earlier[i];
-            isKnown = known.Knows(before.Title, before.Description, before.Link);
+        if (!isKnown && i < earlier.size()) {
+            isKnown = KnowsEarlier(known, earlier[i]);
         }
         if (!isKnown) {
             added.push_back(article);
