@@ -82,10 +82,18 @@ bool HasText(const std::string& text) {
     return !Trim(text).empty();
 }
 
+// Feeds that give the same author twice ("author" and "dc:creator") vary in letter case.
 void AddAuthor(std::vector<std::string>& authors, const std::string& author) {
-    if (HasText(author) && std::find(authors.begin(), authors.end(), author) == authors.end()) {
-        authors.push_back(author);
+    if (!HasText(author)) {
+        return;
     }
+    const std::string lower = AsciiLower(author);
+    for (const std::string& known : authors) {
+        if (AsciiLower(known) == lower) {
+            return;
+        }
+    }
+    authors.push_back(author);
 }
 
 std::string JoinedAuthors(const std::vector<std::string>& authors) {
