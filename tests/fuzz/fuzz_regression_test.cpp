@@ -1,4 +1,5 @@
-// Inputs that once made a fuzz entry fail, run through the same entry in every build.
+// Inputs that once made a fuzz entry fail, and the seeds, run through the same entry in every
+// build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,9 +19,13 @@ std::vector<Regression> Regressions() {
     std::vector<Regression> found;
     for (const FuzzEntry& entry : FuzzEntries()) {
         std::error_code error;
-        const std::filesystem::path folder = test::DataFile(std::string("fuzz/") + entry.Name);
-        for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-            found.push_back({entry.Name, file.path().string()});
+        // The seeds as well: every entry holds on the shapes it starts from.
+        for (const std::filesystem::path& folder :
+             {std::filesystem::path(test::DataFile(std::string("fuzz/") + entry.Name)),
+              std::filesystem::path(KESTROVA_FUZZ_SEED_DIR) / entry.Name}) {
+            for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+                found.push_back({entry.Name, file.path().string()});
+            }
         }
     }
     return found;
