@@ -330,8 +330,10 @@ void KeepPreviousReading(const ItemFields& fields, bool entry, const CRSSFeed& a
         EarlierReading::Form form{TitleOf(fields.PreviousTitleText, fields.TitleIsPlainText,
                                           description, link, fields.Enclosures),
                                   description, link};
-        if (form != today && std::find(earlier.Previous.begin(), earlier.Previous.end(), form) ==
-                                 earlier.Previous.end()) {
+        // Without a title that version dropped the item: nothing of it can be stored.
+        if (!form.Title.empty() && form != today &&
+            std::find(earlier.Previous.begin(), earlier.Previous.end(), form) ==
+                earlier.Previous.end()) {
             earlier.Previous.push_back(std::move(form));
         }
     }
