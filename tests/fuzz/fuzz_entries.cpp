@@ -10,6 +10,7 @@
 #include "core/fetch/feed_reading.h"
 #include "core/fetch/feed_validators.h"
 #include "core/lang/language_file.h"
+#include "core/model/article_date.h"
 #include "core/model/article_store.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
@@ -81,6 +82,11 @@ void FeedDocument(std::string_view data, const std::string& scratch) {
 void FeedDate(std::string_view data, const std::string&) {
     // Cleaning only cuts and upper-cases.
     Require(CleanFeedDate(std::string(data)).size() <= data.size(), "cleaned date grew");
+    // A date that is read is stored in a form that reads back as the same moment.
+    if (const std::optional<std::time_t> moment = ParseFeedDate(data)) {
+        Require(ParseArticleDate(NormalizeFeedDate(data)) == moment,
+                "stored date reads back as another moment");
+    }
 }
 
 // Load, save, load, save: the second save must equal the first, so nothing we write is lost
