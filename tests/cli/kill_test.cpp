@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -291,6 +292,79 @@ TEST_F(KillTest, FilesHoldThroughKillsAtRandomMoments) {
     std::cout << rounds << " rounds on " << subscriptions_.size() << " feeds: " << killed
               << " killed, " << finishedFirst << " finished before the kill, " << debrisSeen
               << " left temporary files that the next start removed\n";
+}
+
+// The unread counts after an update killed part-way: the configuration on disk still has the
+// counts of before, the merged files have more, and the next start shows the files' counts.
+TEST_F(KillTest, AfterAKilledUpdateTheCountsShownAreThoseOfTheFiles) {
+    MakeDataDirectory(2);
+    ASSERT_FALSE(HasFatalFailure());
+    // The stored histories are unread: the configuration starts with their true counts.
+    {
+        CConfig config;
+        LoadConfig(config, data_.File(kConfigFileName));
+        for (std::int32_t g = 0; g < config.GroupCount(); ++g) {
+            for (std::size_t f = 0; f < config.Group(g).FeedCount(); ++f) {
+                config.SetUnread(g, f, kStoredArticles);
+            }
+        }
+        ASSERT_TRUE(SaveConfig(config, data_.File(kConfigFileName)));
+    }
+    const auto duration =
+        std::chrono::duration_cast<std::chrono::microseconds>(RunToEnd({"update"}));
+
+    // feed -> unread count, as the files have them and as `list` prints them.
+    const auto fileCounts = [this] {
+        std::map<std::string, std::uint32_t> counts;
+        for (const auto& [group, desc, link, id] : subscriptions_) {
+            counts[desc] = CountUnreadArticles(ArticleStorePath(data_.Path(), group, desc));
+        }
+        return counts;
+    };
+    const auto configCounts = [this] {
+        std::map<std::string, std::uint32_t> counts;
+        CConfig config;
+        LoadConfig(config, data_.File(kConfigFileName));
+        for (std::int32_t g = 0; g < config.GroupCount(); ++g) {
+            for (const Subscription& feed : config.Group(g).Feeds()) {
+                counts[feed.Desc] = feed.Unread;
+            }
+        }
+        return counts;
+    };
+    const auto listedCounts = [this] {
+        std::map<std::string, std::uint32_t> counts;
+        EXPECT_EQ(test::WaitForProgram(Start({"list"})).ExitCode, std::optional<int>(0));
+        std::istringstream lines(test::ReadTextFile(output_.File("stdout")));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("  ", 0) == 0) {
+                std::istringstream fields(line.substr(2));
+                std::string desc;
+                std::string unread;
+                std::getline(fields, desc, '\t');
+                std::getline(fields, unread, '\t');
+                counts[desc] = static_cast<std::uint32_t>(std::stoul(unread));
+            }
+        }
+        return counts;
+    };
+    ASSERT_EQ(configCounts(), fileCounts());
+
+    // Kills until some fall between merged files and the configuration's save.
+    int stale = 0;
+    for (int round = 0; round < 30 && stale < 2; ++round) {
+        const pid_t child = Start({"update"});
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(duration / 10 +
+                                    std::chrono::microseconds(random_() % (duration.count() + 1)));
+        ::kill(child, SIGKILL);
+        test::WaitForProgram(child);
+        const std::map<std::string, std::uint32_t> files = fileCounts();
+        stale += configCounts() != files ? 1 : 0;
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(listedCounts(), files);
+    }
+    EXPECT_GT(stale, 0) << "no kill fell between the merges and the configuration's save";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/lang/user_language.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "core/model/unread_recount.h"
 
 namespace kestrova {
 
@@ -53,6 +54,9 @@ StartupResult CAppCore::Start(const StartupOptions& options) {
     onlineTest_ = options.OnlineTest;
 
     LoadConfig(Store, ConfigPath());
+    // A kill between saving an article file and the configuration leaves counts behind that
+    // the files no longer have; the count shown is always the file's.
+    RecountChangedFeeds(Store, ProgramDirectory, ConfigPath());
     if (Store.GroupCount() < 1) {
         Store.AddGroup(LoadText(11007, "Meine Feeds"));
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/lang/load_text.h"
+#include "core/model/feed_html_sanitizer.h"
 #include "core/model/html_text.h"
 
 namespace kestrova {
@@ -67,7 +68,12 @@ img, video, iframe, embed, object, svg, canvas { max-width: 100%; height: auto; 
 audio { width: 100%; }
 table { display: block; max-width: 100%; overflow-x: auto; border-collapse: collapse; }
 td, th { border: 1px solid %MUTED%; padding: .25em .5em; vertical-align: top; }
-pre { white-space: pre-wrap; overflow-x: auto; }
+pre { white-space: pre; overflow-x: auto; overflow-wrap: normal; font-family: monospace;
+      font-size: .9em; line-height: 1.45; padding: .6em .8em; border: 1px solid %MUTED%;
+      border-radius: 3px; tab-size: 4; }
+code, kbd, samp, tt { font-family: monospace; }
+main > article { contain: content; }
+a.frame { display: block; margin: 1em 0; padding: 1em; border: 1px dashed %MUTED%; }
 blockquote { margin: 1em 0; padding-left: 1em; border-left: 3px solid %MUTED%; }
 p.enclosure { margin: 1.2em 0 .3em; }
 footer { margin-top: 2em; color: %MUTED%; font-size: .9em; overflow-wrap: anywhere; }
@@ -133,26 +139,51 @@ std::string AddEnclosurePlayers(const std::string& description) {
     return out;
 }
 
+bool HoldsRemoteContent(const CRSSFeed& article) {
+    if (!SafeImageAddress(article.Image).empty() &&
+        SafeImageAddress(article.Image).rfind("data:", 0) != 0) {
+        return true;
+    }
+    const std::string content = SanitizeFeedHtml(AddEnclosurePlayers(article.Description), {});
+    for (const std::string_view remote :
+         {" src=\"http", " poster=\"http", " src=\"HTTP", " poster=\"HTTP"}) {
+        if (content.find(remote) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string BuildReadableArticlePage(const CRSSFeed& article, const ArticlePageDetails& details) {
-    const std::string images = details.BlockRemoteImages ? "data:" : "data: http: https:";
+    const bool blocked = details.BlockRemoteImages;
+    // Nothing of the page may load, run or submit on its own; the feed's markup is rebuilt
+    // anyway (SanitizeFeedHtml), the policy is the engine's own word on top of that.
+    const std::string remote = blocked ? "'none'" : "http: https:";
     std::string page =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-        "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; "
-        "object-src 'none'; img-src " +
-        images +
-        "\">"
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+        "script-src 'none'; object-src 'none'; style-src 'unsafe-inline'; img-src data:" +
+        std::string(blocked ? "" : " http: https:") + "; media-src " + remote + "; frame-src " +
+        remote +
+        "; form-action 'none'; base-uri 'none'\">"
         "<meta name=\"viewport\" content=\"width=device-width\">"
         "<style>" +
         Styled(kStyle, details) + "</style></head><body><main><header>";
-    if (!article.Image.empty() && !details.BlockRemoteImages) {
+    const std::string image = SafeImageAddress(article.Image);
+    if (!image.empty() && !blocked) {
         // An empty alternative text: a picture that fails to load leaves no broken icon.
-        page += "<img class=\"channel\" alt=\"\" src=\"" + article.Image + "\">";
+        page += "<img class=\"channel\" alt=\"\" src=\"" + EscapeHtml(image) + "\">";
     }
-    const std::string title = article.Title.empty() ? article.Link : article.Title;
+    FeedHtmlOptions inlineOnly;
+    inlineOnly.InlineOnly = true;
+    // Only web and mail links: a feed's file: or chrome: address is shown, not followed.
+    const std::string link = SafeLinkAddress(article.Link);
+    const std::string title = article.Title.empty() ? EscapeHtml(article.Link)
+                                                    : SanitizeFeedHtml(article.Title, inlineOnly);
     if (!title.empty()) {
-        page += "<h1>";
-        if (!article.Link.empty()) {
-            page += "<a href=\"" + article.Link + "\">" + title + "</a>";
+        page += "<h1 dir=\"auto\">";
+        if (!link.empty()) {
+            page += "<a href=\"" + EscapeHtml(link) + "\">" + title + "</a>";
         } else {
             page += title;
         }
@@ -167,15 +198,25 @@ std::string BuildReadableArticlePage(const CRSSFeed& article, const ArticlePageD
     addMeta(EscapeHtml(details.FeedName));
     addMeta(EscapeHtml(details.DateText));
     if (!article.Autor.empty()) {
-        addMeta(LoadText(18003, "von") + " " + article.Autor);
+        addMeta(EscapeHtml(LoadText(18003, "von")) + " " +
+                SanitizeFeedHtml(article.Autor, inlineOnly));
     }
     if (!meta.empty()) {
-        page += "<p class=\"meta\">" + meta + "</p>";
+        page += "<p class=\"meta\" dir=\"auto\">" + meta + "</p>";
     }
-    page += "</header><article>" + AddEnclosurePlayers(article.Description) + "</article>";
+    FeedHtmlOptions content;
+    content.BlockRemoteContent = blocked;
+    content.FramePlaceholder = LoadText(18100, "Eingebetteten Inhalt laden");
+    page += "</header><article dir=\"auto\">" +
+            SanitizeFeedHtml(AddEnclosurePlayers(article.Description), content) + "</article>";
     if (!article.Link.empty()) {
-        page += "<footer>" + LoadText(18004, "Artikel Link :") + " <a href=\"" + article.Link +
-                "\">" + article.Link + "</a></footer>";
+        page += "<footer>" + EscapeHtml(LoadText(18004, "Artikel Link :")) + " ";
+        if (!link.empty()) {
+            page += "<a href=\"" + EscapeHtml(link) + "\">" + EscapeHtml(article.Link) + "</a>";
+        } else {
+            page += EscapeHtml(article.Link);
+        }
+        page += "</footer>";
     }
     page += "</main></body></html>";
     return page;

@@ -19,15 +19,22 @@ struct ArticlePageDetails {
 };
 
 // The article page of the browser pane, made for reading: the desktop's sans-serif font, a
-// centred column of at most 45 em, pictures and tables scaled to the column, a header with
-// the title (a link to the article), the feed's name, the date and the author, the channel
-// picture small (and nothing at all when it fails to load), and audio and video players for
-// the article's enclosures. Scripts never run in it (a content policy forbids them on top of
-// the browser's setting); with BlockRemoteImages no picture from the network loads.
+// centred column of at most 45 em, pictures and tables scaled to the column, code in a
+// scrolling box, a header with the title (a link to the article), the feed's name, the date
+// and the author, the channel picture small (and nothing at all when it fails to load), and
+// audio and video players for the article's enclosures.
 //
-// Title, author and description go in as the feed delivered them (HTML); the feed name and
-// the date are the program's own text and are escaped.
+// Title, author and description are feed markup: they are rebuilt from harmless elements
+// (SanitizeFeedHtml), the title and author with inline markup only, and the article is
+// contained so that nothing in it reaches the header. The page's content policy forbids
+// scripts, forms, plug-ins and a base address; with BlockRemoteImages nothing from the network
+// loads (pictures, media, frames: frames become a link). Links go only to web and mail
+// addresses. The feed name and the date are the program's own text and are escaped.
 std::string BuildReadableArticlePage(const CRSSFeed& article, const ArticlePageDetails& details);
+
+// Whether the article's page would load anything from the network: the channel picture,
+// pictures, media or frames of its description.
+bool HoldsRemoteContent(const CRSSFeed& article);
 
 // The description with a player after every enclosure link ("<p class="enclosure">") whose
 // type, or failing that file name, is audio or video.

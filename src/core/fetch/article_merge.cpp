@@ -10,101 +10,141 @@
 namespace kestrova {
 namespace {
 
-// The title and link half of the rule; KnownArticles has matched the description.
-bool TitleAndLinkMatch(const CRSSFeed& candidate, const std::string& title,
-                       const std::string& link) {
-    const bool sameTitle = candidate.Title == title;
-    return (sameTitle || candidate.Title.find(title) != std::string::npos) &&
-           (sameTitle || candidate.Link.empty() || link.empty() || candidate.Link == link);
+// Equal guids name the same article when its title or its text still agrees: a publisher
+// may fix a title or edit the text, but some feeds give every item the same guid (their
+// home page, a placeholder), and articles with other titles and texts are then others.
+bool SameGuidSameArticle(const CRSSFeed& stored, const std::string& title,
+                         const std::string& description) {
+    return stored.Title.find(title) != std::string::npos ||
+           (!description.empty() && stored.Description == description);
 }
 
-// The articles a parsed one is compared with, found by description: a match needs the same
-// description or an empty one, so only those few are compared by title. Walking the whole
-// store for every parsed article made a feed of many thousand items take minutes to merge.
-// Holds pointers to the articles: they must stay where they are while the index is used.
+// The articles a parsed one is compared with, found without walking the store: by guid, by
+// title among the articles without a description (deleted ones), and by description among
+// the rest. Walking the whole store for every parsed article made a feed of many thousand
+// items take minutes to merge. Holds pointers to the articles: they must stay where they
+// are while the index is used. `Article` is const where nothing is to be changed.
+template <typename Article>
 class KnownArticles {
   public:
-    explicit KnownArticles(const ArticleList& stored) {
-        for (const CRSSFeed& article : stored) {
+    template <typename List>
+    explicit KnownArticles(List& stored) {
+        for (Article& article : stored) {
             Add(article);
         }
     }
 
-    void Add(const CRSSFeed& article) {
+    void Add(Article& article) {
+        if (!article.Guid.empty()) {
+            byGuid_[article.Guid].push_back(&article);
+        }
         if (article.Description.empty()) {
-            withoutDescription_.push_back(&article);
+            withoutDescription_[article.Title].push_back(&article);
         } else {
             byDescription_[article.Description].push_back(&article);
         }
     }
 
-    bool Knows(const std::string& title, const std::string& description,
-               const std::string& link) const {
-        for (const CRSSFeed* candidate : withoutDescription_) {
-            if (TitleAndLinkMatch(*candidate, title, link)) {
-                return true;
+    // Gives a stored article the guid the feed now sends for it.
+    void SetGuid(CRSSFeed& article, const std::string& guid) {
+        article.Guid = guid;
+        byGuid_[article.Guid].push_back(&article);
+    }
+
+    // The stored article that `parsed` is, or null for a new one. Two articles whose guids
+    // (or, without guids, links) are both present and differ are different articles,
+    // whatever their titles; equal guids need the title or the text to agree as well.
+    // Without guids the title decides: equal titles with the same description or a stored
+    // one without (a deleted article), or, with the same description, a parsed title that is
+    // part of the stored one (the publisher shortened it). A deleted article thus keeps only itself
+    // from coming back, never an article whose title is a part of its own.
+    Article* Find(const std::string& title, const std::string& description, const std::string& link,
+                  const std::string& guid) const {
+        if (!guid.empty()) {
+            if (const auto same = byGuid_.find(guid); same != byGuid_.end()) {
+                for (Article* candidate : same->second) {
+                    if (SameGuidSameArticle(*candidate, title, description)) {
+                        return candidate;
+                    }
+                }
+            }
+        }
+        const auto other = [&](const Article& candidate) {
+            return (!guid.empty() && !candidate.Guid.empty()) ||
+                   (!link.empty() && !candidate.Link.empty() && candidate.Link != link);
+        };
+        if (const auto same = withoutDescription_.find(title); same != withoutDescription_.end()) {
+            for (Article* candidate : same->second) {
+                if (!other(*candidate)) {
+                    return candidate;
+                }
             }
         }
         if (description.empty()) {
-            return false;
+            return nullptr;
         }
-        const auto same = byDescription_.find(description);
-        if (same == byDescription_.end()) {
-            return false;
-        }
-        for (const CRSSFeed* candidate : same->second) {
-            if (TitleAndLinkMatch(*candidate, title, link)) {
-                return true;
+        if (const auto same = byDescription_.find(description); same != byDescription_.end()) {
+            for (Article* candidate : same->second) {
+                if (!other(*candidate) && candidate->Title.find(title) != std::string::npos) {
+                    return candidate;
+                }
             }
         }
-        return false;
+        return nullptr;
     }
 
   private:
-    // Keys view the articles' own descriptions.
-    std::unordered_map<std::string_view, std::vector<const CRSSFeed*>> byDescription_;
-    // Deleted articles among them: they match on title and link alone.
-    std::vector<const CRSSFeed*> withoutDescription_;
+    // Keys view the articles' own fields.
+    using Index = std::unordered_map<std::string_view, std::vector<Article*>>;
+    Index byGuid_;
+    Index withoutDescription_;  // by title
+    Index byDescription_;
 };
 
-// Known in a form an earlier version stored. An empty earlier title means that version
-// dropped the item (or read it as today): nothing of it can be stored, and an empty title
-// would be part of every title.
-bool KnowsEarlier(const KnownArticles& known, const EarlierReading& earlier) {
-    if (!earlier.Title.empty() && known.Knows(earlier.Title, earlier.Description, earlier.Link)) {
-        return true;
+template <typename Article>
+Article* FindKnown(const KnownArticles<Article>& known, const CRSSFeed& parsed,
+                   const EarlierReading* earlier) {
+    Article* found = known.Find(parsed.Title, parsed.Description, parsed.Link, parsed.Guid);
+    if (found != nullptr || earlier == nullptr) {
+        return found;
     }
-    for (const EarlierReading::Form& form : earlier.Previous) {
-        if (!form.Title.empty() && known.Knows(form.Title, form.Description, form.Link)) {
-            return true;
+    // An empty earlier title means the earlier version dropped the item: nothing of it can
+    // be stored, and an empty title would match every deleted article without one.
+    if (!earlier->Title.empty()) {
+        found = known.Find(earlier->Title, earlier->Description, earlier->Link, parsed.Guid);
+    }
+    // The forms of the versions in between.
+    for (std::size_t i = 0; found == nullptr && i < earlier->Previous.size(); ++i) {
+        const EarlierReading::Form& form = earlier->Previous[i];
+        if (!form.Title.empty()) {
+            found = known.Find(form.Title, form.Description, form.Link, parsed.Guid);
         }
     }
-    return false;
+    return found;
 }
 
 }  // namespace
 
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
-    return KnownArticles(stored).Knows(parsed.Title, parsed.Description, parsed.Link);
+    return FindKnown(KnownArticles<const CRSSFeed>(stored), parsed, nullptr) != nullptr;
 }
 
 bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
                     const ArticleList& stored) {
-    const KnownArticles known(stored);
-    return known.Knows(parsed.Title, parsed.Description, parsed.Link) ||
-           KnowsEarlier(known, earlier);
+    return FindKnown(KnownArticles<const CRSSFeed>(stored), parsed, &earlier) != nullptr;
 }
 
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
                              const std::vector<EarlierReading>& earlier, const MergeBudget& budget,
-                             bool* complete) {
-    KnownArticles known(stored);
+                             bool* complete, std::size_t* guidsFilled) {
+    KnownArticles<CRSSFeed> known(stored);
     // Reserved in full, so that the index's pointers into it stay valid.
     ArticleList added;
     added.reserve(parsed.size());
     if (complete != nullptr) {
         *complete = true;
     }
+    std::size_t filled = 0;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         // Looked at every few articles: the clock costs more than comparing a typical one.
         if (i % 64 == 0 &&
@@ -116,17 +156,21 @@ std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
             break;
         }
         const CRSSFeed& article = parsed[i];
-        bool isKnown = known.Knows(article.Title, article.Description, article.Link);
-        if (!isKnown && i < earlier.size()) {
-            isKnown = KnowsEarlier(known, earlier[i]);
-        }
-        if (!isKnown) {
+        CRSSFeed* found = FindKnown(known, article, i < earlier.size() ? &earlier[i] : nullptr);
+        if (found == nullptr) {
             added.push_back(article);
             known.Add(added.back());
+        } else if (found->Guid.empty() && !article.Guid.empty()) {
+            // Stored before guids were kept: from now on the guid names it.
+            known.SetGuid(*found, article.Guid);
+            ++filled;
         }
     }
     stored.insert(stored.begin(), std::make_move_iterator(added.begin()),
                   std::make_move_iterator(added.end()));
+    if (guidsFilled != nullptr) {
+        *guidsFilled = filled;
+    }
     return added.size();
 }
 
@@ -141,13 +185,17 @@ MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList&
     ArticleList stored;
     LoadArticles(path, ArticleFileMode::Update, stored);
     MergeResult result;
-    result.Added = MergeNewArticles(parsed, stored, earlier, budget, &result.Complete);
+    std::size_t guidsFilled = 0;
+    result.Added =
+        MergeNewArticles(parsed, stored, earlier, budget, &result.Complete, &guidsFilled);
     if (budget.Cancel != nullptr && budget.Cancel->load()) {
         result.Added = 0;
         result.Cancelled = true;
         return result;
     }
-    if (result.Added > 0) {
+    // Guids given to stored articles are written once; a run that finds nothing new and
+    // fills nothing leaves the file alone.
+    if (result.Added > 0 || guidsFilled > 0) {
         result.Saved = SaveArticles(path, ArticleFileMode::Update, stored);
     }
     return result;

@@ -12,11 +12,13 @@
 
 namespace kestrova {
 
-// A parsed article is known when a stored one contains its title (case-sensitive) and has
-// the same description, or an empty one. Deleted articles keep their title and lose their
-// description, so they always stay known and never come back. A title that is only a part
-// of the stored one does not count when both articles have links and the links differ: that
-// is another article whose title happens to be shorter.
+// A parsed article is known when a stored one is the same article. When both have a guid,
+// equal guids with the title a part of the stored one or the same text (feeds exist that
+// give every item one guid). Without guids, two articles whose links are both present and
+// differ are different; beyond that the title decides: equal titles with the same
+// description or a stored one without (a deleted article: deleted articles keep their title,
+// link and guid and lose their description), or, with the same description, a parsed title
+// that is part of the stored one. A deleted article so keeps exactly itself from coming back.
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored);
 
 // As above, or known in the form an earlier version of the program read it (`earlier`):
@@ -38,10 +40,12 @@ struct MergeBudget {
 // the order of `parsed`, and returns how many. An article is also compared with the ones
 // inserted before it, so a feed repeating an item adds it once. `earlier`, when not empty,
 // holds the earlier reading of each parsed article. `complete`, when given, tells whether
-// every parsed article was compared within the budget.
+// every parsed article was compared within the budget. A stored article without a guid that a
+// parsed one with a guid matches takes that guid; `guidsFilled`, when given, counts them.
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
                              const std::vector<EarlierReading>& earlier = {},
-                             const MergeBudget& budget = {}, bool* complete = nullptr);
+                             const MergeBudget& budget = {}, bool* complete = nullptr,
+                             std::size_t* guidsFilled = nullptr);
 
 // Serialises the read-modify-write cycles on article store files between the update worker
 // (merging a download) and the user interface (writing back the list on screen).
@@ -55,7 +59,7 @@ struct MergeResult {
 };
 
 // Merges parsed articles into a feed's store file; the file is written only when something is
-// new. The caller holds ArticleFilesMutex.
+// new or a stored article took its guid. The caller holds ArticleFilesMutex.
 MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList& parsed,
                                      const std::vector<EarlierReading>& earlier = {},
                                      const MergeBudget& budget = {});

@@ -187,6 +187,7 @@ ItemFields ReadItem(const XmlNode& item) {
             // A guid is the article's address unless isPermaLink says otherwise; many feeds
             // leave the attribute out and use an id that is no address at all.
             const std::string guid = TrimmedText(child);
+            fields.Article.Guid = guid;
             const std::string permaLink = AsciiLower(child.Attribute("isPermaLink").value_or(""));
             if (permaLink != "false" && (permaLink == "true" || StartsWithHttp(guid))) {
                 fields.PermaLink = Address(child, guid);
@@ -287,6 +288,8 @@ ItemFields ReadEntry(const XmlNode& entry) {
             }
         } else if (name == "link") {
             ReadEntryLink(child, asBefore, fields);
+        } else if (name == "id") {
+            fields.Article.Guid = TrimmedText(child);
         } else {
             ReadSharedChild(child, name, fields);
         }
@@ -364,6 +367,7 @@ void FinishArticle(ItemFields fields, bool entry, FeedParseState& state) {
     }
     article.Autor = Utf8TruncateBytes(JoinedAuthors(fields.Authors), kMaxAuthorBytes);
     article.Link = Utf8TruncateBytes(article.Link, kMaxAddressBytes);
+    article.Guid = Utf8TruncateBytes(article.Guid, kMaxAddressBytes);
     article.Description = Utf8TruncateBytes(article.Description, kMaxDescriptionBytes);
     KeepPreviousReading(fields, entry, article, fields.Earlier);
     article.Active = true;

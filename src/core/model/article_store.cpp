@@ -44,6 +44,8 @@ void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& ar
                         article.Link = std::move(attribute.Value);
                     } else if (name == "Image") {
                         article.Image = std::move(attribute.Value);
+                    } else if (name == "Guid") {
+                        article.Guid = std::move(attribute.Value);
                     } else if (name == "PullTime") {
                         article.PullTime = std::move(attribute.Value);
                     } else if (name == "Readed") {
@@ -61,14 +63,38 @@ void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& ar
     }
 }
 
+std::uint32_t CountUnreadArticles(const std::string& path) {
+    try {
+        std::uint32_t unread = 0;
+        const bool wellFormed = ReadChildElements(
+            path, "Kestrova", "FeedList", [&unread](std::vector<XmlAttribute>& attributes) {
+                // As the display load reads them: without an Active mark an article is deleted.
+                bool active = false;
+                bool readed = false;
+                for (const XmlAttribute& attribute : attributes) {
+                    if (attribute.Name == "Active") {
+                        active = ParseBool(attribute.Value);
+                    } else if (attribute.Name == "Readed") {
+                        readed = ParseBool(attribute.Value);
+                    }
+                }
+                unread += active && !readed ? 1 : 0;
+            });
+        return wellFormed ? unread : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles) {
     try {
         XmlWriter writer;
         writer.StartElement("Kestrova");
         const std::string now = CurrentPullTime();
         for (const CRSSFeed& article : articles) {
-            // A deleted article is kept only so that updates recognise it: its title and an
-            // empty description are all the merge needs to never bring it back.
+            // A deleted article is kept only so that updates recognise it: its title, link and
+            // guid tell the merge which article never to bring back, and its empty
+            // description marks it as deleted for versions that compare nothing else.
             const bool reduced = mode == ArticleFileMode::Display && !article.Active;
             const auto field = [reduced](const std::string& value) {
                 return reduced ? std::string_view() : std::string_view(value);
@@ -78,11 +104,16 @@ bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleLi
             writer.Attribute("Title", article.Title);
             writer.Attribute("Date", field(article.Date));
             writer.Attribute("Description", field(article.Description));
-            writer.Attribute("Link", field(article.Link));
+            writer.Attribute("Link", article.Link);
             writer.Attribute("Image", field(article.Image));
             writer.Attribute("Readed", BoolText(article.Readed));
             writer.Attribute("Active", BoolText(article.Active));
             writer.Attribute("PullTime", article.PullTime.empty() ? now : article.PullTime);
+            // Only when the feed gave one: files without guids stay as earlier versions wrote
+            // them, and those versions pass over the attribute they do not know.
+            if (!article.Guid.empty()) {
+                writer.Attribute("Guid", article.Guid);
+            }
             writer.EndElement();
         }
         writer.EndElement();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/model/subscription_model.h"
@@ -23,8 +24,13 @@ std::string ArticleStorePath(const std::string& programDirectory, const std::str
 // counts as deleted for the display and as active for the update. Never throws.
 void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles);
 
+// The articles of the file that the list shows as unread (active and not read), read without
+// keeping them; 0 for a missing or broken file, as the list would show it. Never throws.
+std::uint32_t CountUnreadArticles(const std::string& path);
+
 // Writes the list, newest first as held. The display save reduces deleted articles to their
-// title, read mark and pull time; both fill an empty pull time with the current time.
+// title, link, guid, read mark and pull time; both fill an empty pull time with the current
+// time.
 // Returns false when the file could not be written (the old file then stays). Never throws.
 bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleList& articles);
 

@@ -19,6 +19,9 @@ struct CRSSFeed {
     std::string Title;
     std::string Image;
     std::string PullTime;
+    // The feed's own identifier of the item (an RSS guid, an Atom id); empty when the feed
+    // gives none and in articles stored before it was kept.
+    std::string Guid;
     bool Active = true;
     bool Readed = false;
 };

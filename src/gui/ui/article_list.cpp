@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "core/app/app_core.h"
+#include "core/app/readable_article_page.h"
+#include "core/model/feed_html_sanitizer.h"
 #include "gui/ui/article_list_model.h"
 #include "gui/ui/article_page_view.h"
 #include "gui/ui/article_sort.h"
@@ -201,9 +203,14 @@ void CViewRight1::OpenSelectedLink(bool external) {
         return;
     }
     if (external) {
-        QDesktopServices::openUrl(QUrl::fromUserInput(link));
+        // Only web and mail addresses: a feed's file: link is handed to nothing.
+        if (!SafeLinkAddress(FromQString(link)).empty()) {
+            QDesktopServices::openUrl(QUrl::fromUserInput(link));
+        } else if (browser_) {
+            browser_->OpenFeedLink(link);  // refuses it and says so
+        }
     } else if (browser_) {
-        browser_->Navigate(link);
+        browser_->OpenFeedLink(link);
     }
 }
 
@@ -279,13 +286,17 @@ void CViewRight1::ShowSelectedArticle() {
     }
     const std::optional<FeedSnapshot> shownFeed =
         core_.Store.Snapshot(group, static_cast<std::size_t>(std::max(feed, 0)));
-    const QString page =
-        ArticlePageHtml(article, model_->DateOf(rows.first()),
-                        feed >= 0 && shownFeed ? shownFeed->Feed.Desc : std::string());
+    const std::string feedName = feed >= 0 && shownFeed ? shownFeed->Feed.Desc : std::string();
+    const std::optional<std::time_t> date = model_->DateOf(rows.first());
     const QUrl link = QUrl::fromUserInput(ToQString(article.Link));
+    // The page keeps its own copy: it is made anew for new colours or remote content.
+    CViewRight2::PageBuilder build = [article, date, feedName](bool withRemoteContent) {
+        return ArticlePageHtml(article, date, feedName, withRemoteContent);
+    };
+    const bool remoteBlocked = RemoteImagesBlocked() && HoldsRemoteContent(article);
     MarkSelected(false);
     if (browser_) {
-        browser_->ShowHtml(page, link);
+        browser_->ShowPage(std::move(build), link, remoteBlocked);
     }
 }
 

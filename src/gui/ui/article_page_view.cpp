@@ -19,11 +19,11 @@ std::string CssOf(QPalette::ColorRole role) {
 }  // namespace
 
 QString ArticlePageHtml(const CRSSFeed& article, std::optional<std::time_t> date,
-                        const std::string& feedName) {
+                        const std::string& feedName, bool withRemoteContent) {
     ArticlePageDetails details;
     details.FeedName = feedName;
     details.DateText = FromQString(LongDateText(date, article.Date, QLocale()));
-    details.BlockRemoteImages = RemoteImagesBlocked();
+    details.BlockRemoteImages = RemoteImagesBlocked() && !withRemoteContent;
     details.TextColor = CssOf(QPalette::Text);
     details.BackgroundColor = CssOf(QPalette::Base);
     details.LinkColor = CssOf(QPalette::Link);

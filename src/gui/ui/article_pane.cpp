@@ -9,6 +9,7 @@
 #include "gui/ui/article_list.h"
 #include "gui/ui/browser_bar.h"
 #include "gui/ui/browser_view.h"
+#include "gui/ui/remote_content_bar.h"
 
 namespace kestrova {
 
@@ -16,10 +17,12 @@ CViewRight::CViewRight(QWidget* parent) : QWidget(parent) {
     setObjectName("BrowserPane");
     BottomPane = new CViewRight2(this);
     TopPane = new CViewRightToolBar(*BottomPane, this);
+    RemoteBar = new RemoteContentBar(*BottomPane, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(TopPane);
+    layout->addWidget(RemoteBar);
     layout->addWidget(BottomPane, 1);
 }
 

@@ -11,8 +11,10 @@ class CAppCore;
 class CViewRight1;
 class CViewRight2;
 class CViewRightToolBar;
+class RemoteContentBar;
 
-// The browser bar above the browser. The bar keeps its height; the browser takes the rest.
+// The browser bar above the browser (and the remote content line, when it shows). The bar keeps its
+// height; the browser takes the rest.
 class CViewRight : public QWidget {
     Q_OBJECT
 
@@ -21,6 +23,8 @@ class CViewRight : public QWidget {
 
     CViewRightToolBar* TopPane = nullptr;
     CViewRight2* BottomPane = nullptr;
+    // Between bar and browser, while an article's remote content is held back.
+    RemoteContentBar* RemoteBar = nullptr;
 };
 
 // The article pane: the search bar and the article list above the browser, split where the

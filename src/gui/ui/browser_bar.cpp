@@ -13,6 +13,7 @@
 
 #include "gui/ui/browser_view.h"
 #include "gui/ui/command_ids.h"
+#include "gui/ui/generated_pages.h"
 #include "gui/ui/qt_text.h"
 
 namespace kestrova {
@@ -40,6 +41,11 @@ constexpr BarButton kButtons[] = {
 };
 
 constexpr int kBarHeight = 27;
+
+bool IsWebAddress(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https");
+}
 constexpr int kAddressFieldWidth = 250;
 
 }  // namespace
@@ -88,6 +94,8 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     addressField_->installEventFilter(this);
     addressField_->lineEdit()->installEventFilter(this);
     connect(addressField_, &QComboBox::activated, this, &CViewRightToolBar::NavigateToChosenEntry);
+    // The field shows where the browser is, as any browser's does.
+    connect(&browser_, &QWebEngineView::urlChanged, this, &CViewRightToolBar::ShowAddress);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,22 +170,39 @@ void CViewRightToolBar::NavigateToChosenEntry(int index) {
     }
 }
 
-QUrl CViewRightToolBar::ExternalAddress(const QString& fieldText, const QUrl& shownPage) {
-    // Only the test for a web address ignores case; the address itself is handed on as typed,
-    // since paths and queries may depend on it.
-    const QString typed = fieldText.trimmed();
-    if (typed.contains("www", Qt::CaseInsensitive) || typed.contains("http", Qt::CaseInsensitive)) {
-        return QUrl::fromUserInput(typed);
+void CViewRightToolBar::ShowAddress(const QUrl& url) {
+    // A generated page has no address of its own worth showing; neither has an empty one.
+    const bool none = CGeneratedPages::IsGenerated(url) || url.isEmpty() ||
+                      url.toString() == QLatin1String("about:blank");
+    // Setting the text also marks it as not typed by the user.
+    addressField_->setEditText(none ? QString() : url.toString());
+}
+
+QUrl CViewRightToolBar::ExternalAddress(const QString& fieldText, bool typed,
+                                        const QUrl& shownPage) {
+    // An address the user typed but did not go to yet is what the user means. Only the test
+    // for a web address ignores case; the address itself is handed on as typed, since paths
+    // and queries may depend on it.
+    const QString text = fieldText.trimmed();
+    if (typed &&
+        (text.contains("www", Qt::CaseInsensitive) || text.contains("http", Qt::CaseInsensitive))) {
+        const QUrl url = QUrl::fromUserInput(text);
+        if (IsWebAddress(url)) {
+            return url;
+        }
     }
-    if (typed.isEmpty() && shownPage.isValid() && !shownPage.isEmpty()) {
-        return shownPage;
-    }
-    return QUrl("about:blank");
+    // Otherwise the page on show, or the article's link for a generated page; nothing else
+    // (no file: address, no empty page) goes to the desktop.
+    return IsWebAddress(shownPage) ? shownPage : QUrl();
 }
 
 void CViewRightToolBar::OpenExternally() {
-    QDesktopServices::openUrl(
-        ExternalAddress(addressField_->currentText(), browser_.AddressOnShow()));
+    const QUrl url =
+        ExternalAddress(addressField_->currentText(), addressField_->lineEdit()->isModified(),
+                        browser_.AddressOnShow());
+    if (!url.isEmpty()) {
+        QDesktopServices::openUrl(url);
+    }
 }
 
 }  // namespace kestrova

@@ -14,8 +14,8 @@ namespace kestrova {
 class CViewRight2;
 
 // The bar above the browser: back, forward, stop, refresh, home, search, print, open in the
-// desktop's browser, and the address field. The field holds only what the user typed or
-// chose; pages the browser loads never write into it.
+// desktop's browser, and the address field. The field shows the address of the page on show
+// (empty for a generated page) and takes the user's typing.
 class CViewRightToolBar : public QWidget {
     Q_OBJECT
 
@@ -33,10 +33,10 @@ class CViewRightToolBar : public QWidget {
     QLabel* AddressLabel() const { return addressLabel_; }
     QAction* Button(int commandId) const { return buttons_.value(commandId); }
 
-    // What "open in the external browser" hands to the desktop: the field's text as typed when
-    // it names a web address; with an empty field, the address of what the browser shows (for
-    // a generated article page, the article's link); else "about:blank".
-    static QUrl ExternalAddress(const QString& fieldText, const QUrl& shownPage);
+    // What "open in the external browser" hands to the desktop: the field's text when the user
+    // `typed` it and it names a web address; else the web address of what the browser shows
+    // (for a generated article page, the article's link); else nothing (an empty address).
+    static QUrl ExternalAddress(const QString& fieldText, bool typed, const QUrl& shownPage);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,6 +45,7 @@ class CViewRightToolBar : public QWidget {
     void NavigateToTypedText();
     void NavigateToChosenEntry(int index);
     void OpenExternally();
+    void ShowAddress(const QUrl& url);
 
     CViewRight2& browser_;
     QToolBar* bar_ = nullptr;

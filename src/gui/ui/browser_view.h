@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWebEngineView>
+#include <functional>
 
 namespace kestrova {
 
@@ -8,11 +9,16 @@ namespace kestrova {
 // welcome page, the update check) and the web pages the user goes to from them.
 //
 // Generated pages carry text from feeds, so they are shown without scripts and without
-// access to local files; pages from the web run as in any browser.
+// access to local files, never move on by themselves (only the user's click, typing or
+// history does that) and never open an address of this computer; pages from the web run as
+// in any browser.
 class CViewRight2 : public QWebEngineView {
     Q_OBJECT
 
   public:
+    // Makes a generated page, with the remote content the setting would block or without.
+    using PageBuilder = std::function<QString(bool withRemoteContent)>;
+
     explicit CViewRight2(QWidget* parent = nullptr);
     ~CViewRight2() override;
 
@@ -20,6 +26,15 @@ class CViewRight2 : public QWebEngineView {
     // history entry rather than adding one. `link` is the address the page stands for (an
     // article's link), handed to the desktop's browser when the user asks for that.
     void ShowHtml(const QString& html, const QUrl& link = QUrl());
+    // Shows a page that is made anew when the theme's colours change, and once more with its
+    // remote content when the user asks for that (LoadRemoteContent). `remoteBlocked`: the page
+    // holds remote content that the setting keeps from loading.
+    void ShowPage(PageBuilder build, const QUrl& link, bool remoteBlocked);
+    // Shows the generated page on show again, remote content included.
+    void LoadRemoteContent();
+    // Follows an article's link in the pane: web addresses only. Others (file:, chrome:, ...)
+    // are refused with a word in the status bar; false then.
+    bool OpenFeedLink(const QString& link);
     // What the browser shows now, as an address for another browser: a web page's own address,
     // a generated page's link (empty when it has none).
     QUrl AddressOnShow() const;
@@ -35,11 +50,25 @@ class CViewRight2 : public QWebEngineView {
     static QString DefaultHomePage();
     static QString DefaultSearchPage();
 
+  signals:
+    void StatusText(const QString& text);
+    // Whether the page on show holds remote content that is kept from loading.
+    void RemoteContentBlocked(bool blocked);
+
   protected:
     // Links that ask for a new window open here, in the program's own browser.
     QWebEngineView* createWindow(QWebEnginePage::WebWindowType type) override;
+    // A new palette (another colour scheme) shows the generated page in its colours.
+    void changeEvent(QEvent* event) override;
 
   private:
+    void ShowBuiltPage(bool withRemoteContent);
+    void ShowGenerated(const QString& html, const QUrl& link, bool remoteAllowed);
+    void RefuseAddress(const QUrl& url);
+
+    PageBuilder builder_;
+    bool builtWithRemote_ = false;
+    bool rebuildPending_ = false;
     bool printing_ = false;
     // A navigation asked for by Navigate has not finished loading yet.
     bool navigating_ = false;

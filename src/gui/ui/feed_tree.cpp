@@ -63,6 +63,13 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     tree_->setFont(font);
     tree_->installEventFilter(this);
     connect(tree_, &QTreeWidget::currentItemChanged, this, &CDlgLeftTree::OnCurrentItemChanged);
+    // The window title shows the selected item's text, unread count included: it follows
+    // every change of that text (articles read, a feed marked read, an update).
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item == tree_->currentItem()) {
+            emit TitleChanged(item->text(0));
+        }
+    });
     connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QTreeWidgetItem* item = tree_->itemAt(position);
         if (item == nullptr) {
@@ -531,6 +538,12 @@ void CDlgLeftTree::ShowLastResult(QTreeWidgetItem* item, std::int32_t group,
 }
 
 void CDlgLeftTree::SaveSubscriptions() {
+    // The counts saved include the read marks of the list on screen; its file goes first, so
+    // that the configuration never holds counts that the files do not.
+    if (ArticlesModified && tree_->currentItem() == shownItem_) {
+        SaveShownArticles();
+        ArticlesModified = false;
+    }
     StoreExpandState();
     core_.SaveConfiguration();
 }

@@ -1,9 +1,12 @@
 #include "gui/ui/generated_pages.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include "gui/ui/article_page_view.h"
 
 namespace kestrova {
 
@@ -25,13 +28,23 @@ CGeneratedPages& CGeneratedPages::Instance() {
     return *pages;
 }
 
-QUrl CGeneratedPages::Add(const QString& html) {
+QUrl CGeneratedPages::Add(const QString& html, bool remoteAllowed) {
     const quint64 number = next_++;
     pages_.insert(number, html.toUtf8());
+    if (remoteAllowed) {
+        remoteAllowed_.insert(number);
+    }
     while (pages_.size() > kKeptPages) {
+        remoteAllowed_.remove(pages_.firstKey());
         pages_.erase(pages_.begin());
     }
     return QUrl(QString("%1:%2").arg(kScheme).arg(number));
+}
+
+bool CGeneratedPages::RemoteAllowed(const QUrl& page) const {
+    bool numbered = false;
+    const quint64 number = page.path().toULongLong(&numbered);
+    return numbered && remoteAllowed_.contains(number);
 }
 
 bool CGeneratedPages::IsGenerated(const QUrl& url) {
@@ -48,6 +61,30 @@ void CGeneratedPages::requestStarted(QWebEngineUrlRequestJob* job) {
     auto* body = new QBuffer(job);
     body->setData(pages_.value(number, "<html></html>"));
     job->reply("text/html;charset=utf-8", body);
+}
+
+CGeneratedPagesGuard& CGeneratedPagesGuard::Instance() {
+    static CGeneratedPagesGuard* const guard = [] {
+        auto* made = new CGeneratedPagesGuard;
+        made->setParent(QCoreApplication::instance());
+        return made;
+    }();
+    return *guard;
+}
+
+void CGeneratedPagesGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
+    const QUrl page = info.firstPartyUrl();
+    if (!CGeneratedPages::IsGenerated(page) ||
+        info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        return;
+    }
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme == CGeneratedPages::kScheme || scheme == "data") {
+        return;
+    }
+    if (RemoteImagesBlocked() && !CGeneratedPages::Instance().RemoteAllowed(page)) {
+        info.block(true);
+    }
 }
 
 }  // namespace kestrova

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QUrl>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 
 namespace kestrova {
@@ -24,9 +26,12 @@ class CGeneratedPages : public QWebEngineUrlSchemeHandler {
     // The one instance, installed on the engine's default profile.
     static CGeneratedPages& Instance();
 
-    // Keeps `html` and returns its address.
-    QUrl Add(const QString& html);
+    // Keeps `html` and returns its address. A page may load from the network only while the
+    // user allows it (the setting), or when it was added with `remoteAllowed` (the user asked
+    // for the remote content of this one page).
+    QUrl Add(const QString& html, bool remoteAllowed = false);
     static bool IsGenerated(const QUrl& url);
+    bool RemoteAllowed(const QUrl& page) const;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
@@ -37,7 +42,25 @@ class CGeneratedPages : public QWebEngineUrlSchemeHandler {
     // shows an empty page.
     static constexpr int kKeptPages = 256;
     QMap<quint64, QByteArray> pages_;
+    QSet<quint64> remoteAllowed_;
     quint64 next_ = 1;
+};
+
+// Watches every request of a profile: while remote content is blocked, nothing a generated
+// page holds (pictures, frames and what they load, style sheets, fonts, media, prefetches)
+// reaches the network, whatever the markup. The pane's own navigation, which the user starts
+// by following a link, is no request of the page and goes through.
+class CGeneratedPagesGuard : public QWebEngineUrlRequestInterceptor {
+    Q_OBJECT
+
+  public:
+    // The one instance, for every profile of a browser pane.
+    static CGeneratedPagesGuard& Instance();
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+
+  private:
+    CGeneratedPagesGuard() = default;
 };
 
 }  // namespace kestrova

@@ -46,6 +46,7 @@
 #include "gui/ui/qt_text.h"
 #include "gui/ui/qt_translations.h"
 #include "gui/ui/reading_commands.h"
+#include "gui/ui/remote_content_bar.h"
 #include "gui/ui/run_progress.h"
 #include "gui/ui/scheduler_page.h"
 #include "gui/ui/settings_list.h"
@@ -312,6 +313,7 @@ void CMainFrame::BuildPanes() {
     clientArea_ = new QStackedWidget(this);
     articlePane_ = new CViewRightContainer(core_, clientArea_);
     ArticleList()->SetPartners(feedTree_, Browser());
+    connect(Browser(), &CViewRight2::StatusText, this, &CMainFrame::SetStatusText);
     clientArea_->addWidget(articlePane_);
     BuildSettingsPages();
     setCentralWidget(clientArea_);
@@ -373,6 +375,7 @@ void CMainFrame::ApplyLanguage() {
     TranslateWindow(settingsList_, CDlgLeftList::kSection);
     UpdateToolbarTexts();
     BrowserBar()->Retranslate();
+    articlePane_->BottomPane->RemoteBar->Retranslate();
     if (feedTree_->RootSelected()) {
         OnRootShown();  // the welcome page in the new language
     }

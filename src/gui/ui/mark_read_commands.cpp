@@ -60,6 +60,8 @@ void MarkReadCommands::Mark(std::int32_t group, std::int32_t feed) {
     if (shownIncluded) {
         list_.MarkShownArticlesRead();
     }
+    // With the marks: after a kill the next start shows the counts the files now have.
+    tree_.SaveSubscriptions();
     for (std::int32_t g = 0; g < core_.Store.GroupCount(); ++g) {
         if (group >= 0 && g != group) {
             continue;

@@ -35,12 +35,13 @@ TEST(ReadableArticlePage, TheHeaderCarriesLinkedTitleFeedDateAndAuthor) {
     SetCurrentLanguage(nullptr);
     const std::string page = BuildReadableArticlePage(FullArticle(), Details());
     EXPECT_TRUE(Contains(page,
-                         "<h1><a href=\"http://example.test/news/1?a=1&b=2\">Neue Version "
-                         "erschienen</a></h1>"));
-    EXPECT_TRUE(Contains(page,
-                         "<p class=\"meta\">Technik &amp; &lt;Welt&gt; \xC2\xB7 1. Mai 2024, "
-                         "12:00 \xC2\xB7 von Erika Mustermann</p>"));
-    EXPECT_TRUE(Contains(page, "<article>Die <b>neue</b> Version</article>"));
+                         "<h1 dir=\"auto\"><a href=\"http://example.test/news/1?a=1&amp;b=2\">"
+                         "Neue Version erschienen</a></h1>"));
+    EXPECT_TRUE(
+        Contains(page,
+                 "<p class=\"meta\" dir=\"auto\">Technik &amp; &lt;Welt&gt; \xC2\xB7 1. Mai 2024, "
+                 "12:00 \xC2\xB7 von Erika Mustermann</p>"));
+    EXPECT_TRUE(Contains(page, "<article dir=\"auto\">Die <b>neue</b> Version</article>"));
     EXPECT_FALSE(Contains(page, "..."));
     EXPECT_FALSE(Contains(page, "\xE2\x80\xA6"));
     // Readable column, fitted pictures and tables, no scripts.
@@ -56,11 +57,13 @@ TEST(ReadableArticlePage, TheHeaderCarriesLinkedTitleFeedDateAndAuthor) {
 
 TEST(ReadableArticlePage, BlockedRemoteImagesAreForbiddenByThePagesPolicy) {
     ArticlePageDetails details = Details();
-    EXPECT_TRUE(
-        Contains(BuildReadableArticlePage(FullArticle(), details), "img-src data: http: https:"));
+    const std::string open = BuildReadableArticlePage(FullArticle(), details);
+    EXPECT_TRUE(Contains(open, "img-src data: http: https:;"));
+    EXPECT_TRUE(Contains(open, "media-src http: https:;"));
     details.BlockRemoteImages = true;
     const std::string page = BuildReadableArticlePage(FullArticle(), details);
-    EXPECT_TRUE(Contains(page, "img-src data:\""));
+    EXPECT_TRUE(Contains(page, "img-src data:;"));
+    EXPECT_TRUE(Contains(page, "media-src 'none'; frame-src 'none';"));
     EXPECT_FALSE(Contains(page, "logo.png"));
 }
 
@@ -78,9 +81,66 @@ TEST(ReadableArticlePage, AnArticleWithoutTitleIsHeadedByItsLink) {
     article.Autor.clear();
     const std::string page = BuildReadableArticlePage(article, {});
     EXPECT_TRUE(Contains(page,
-                         "<h1><a href=\"http://example.test/news/1?a=1&b=2\">"
-                         "http://example.test/news/1?a=1&b=2</a></h1>"));
+                         "<h1 dir=\"auto\"><a href=\"http://example.test/news/1?a=1&amp;b=2\">"
+                         "http://example.test/news/1?a=1&amp;b=2</a></h1>"));
     EXPECT_FALSE(Contains(page, "class=\"meta\""));
+}
+
+// Whatever the feed writes, the page keeps one style sheet (ours), one policy, no way to
+// submit or move on by itself, and links only to the web.
+TEST(ReadableArticlePage, FeedFieldsCannotTakeOverThePage) {
+    CRSSFeed article = FullArticle();
+    article.Title = "<style>*{color:white}</style>T<meta http-equiv=refresh content=0>";
+    article.Autor = "<img src=x onerror=alert(1)>Anna";
+    article.Description =
+        "<style>h1{display:none}</style><meta http-equiv=\"refresh\" content=\"1;url=http://"
+        "x.test/\"><base href=\"http://x.test/\"><form action=\"http://x.test/p\"><input "
+        "type=submit></form><iframe src=\"http://x.test/f\"></iframe></article><footer>x";
+    article.Link = "file:///etc/passwd\"><script>x</script>";
+    article.Image = "javascript:alert(1)";
+    ArticlePageDetails details = Details();
+    details.BlockRemoteImages = true;
+    const std::string page = BuildReadableArticlePage(article, details);
+    const auto count = [&page](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = page.find(part); at != std::string::npos;
+             at = page.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("<style"), 1u);
+    EXPECT_EQ(count("<meta http-equiv"), 1u);  // the policy
+    EXPECT_EQ(count("</article>"), 1u);
+    EXPECT_EQ(count("<footer>"), 1u);
+    for (const char* gone : {"<base", "<form", "<input", "<iframe", "<script", "onerror",
+                             "href=\"file:", "javascript", "color:white"}) {
+        EXPECT_FALSE(Contains(page, gone)) << gone;
+    }
+    EXPECT_TRUE(Contains(page, "<h1 dir=\"auto\">T</h1>"));
+    EXPECT_TRUE(Contains(page, "file:///etc/passwd&quot;&gt;&lt;script&gt;"));
+    EXPECT_TRUE(Contains(page, "form-action 'none'; base-uri 'none'"));
+    EXPECT_TRUE(Contains(page, "main > article { contain: content; }"));
+}
+
+TEST(ReadableArticlePage, KnowsWhetherAnArticleLoadsFromTheNetwork) {
+    const std::pair<const char*, bool> cases[] = {
+        {"<p>Text only</p>", false},
+        {"<img src=\"data:image/png;base64,AA\">", false},
+        {"<a href=\"http://x.test/\">a link is no load</a>", false},
+        {"<img src=\"https://x.test/a.png\">", true},
+        {"<iframe src=\"http://x.test/v\"></iframe>", true},
+        {"<video poster=\"http://x.test/p.jpg\"></video>", true},
+        {"<p class=\"enclosure\"><a href=\"http://x.test/a.mp3\">a</a> (audio/mpeg)</p>", true},
+    };
+    for (const auto& [description, remote] : cases) {
+        CRSSFeed article;
+        article.Description = description;
+        EXPECT_EQ(HoldsRemoteContent(article), remote) << description;
+    }
+    CRSSFeed pictured;
+    pictured.Image = "http://x.test/logo.png";
+    EXPECT_TRUE(HoldsRemoteContent(pictured));
 }
 
 TEST(EnclosurePlayers, AudioAndVideoGetAPlayerOtherFilesOnlyTheirLink) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "core/fetch/feed_reading.h"
 #include "core/model/article_store.h"
 #include "support/test_support.h"
 
@@ -73,8 +74,9 @@ TEST(IsKnownArticle, APartOfAnOlderTitleWithAnotherLinkIsANewArticle) {
         // Without a link on either side the title rule alone decides, as before.
         {"Release 2.1 notes", "", "Release 2", "http://e.org/2", true},
         {"Release 2.1 notes", "http://e.org/2.1", "Release 2", "", true},
-        // Equal titles: the link plays no part.
-        {"Same", "http://e.org/a", "Same", "http://e.org/b", true},
+        // Equal titles with other links: two articles.
+        {"Same", "http://e.org/a", "Same", "http://e.org/b", false},
+        {"Same", "http://e.org/a", "Same", "http://e.org/a", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsKnownArticle(Linked(c.parsedTitle, c.parsedLink),
@@ -82,6 +84,87 @@ TEST(IsKnownArticle, APartOfAnOlderTitleWithAnotherLinkIsANewArticle) {
                   c.known)
             << c.storedTitle << " / " << c.parsedTitle << " " << c.parsedLink;
     }
+}
+
+CRSSFeed Item(const std::string& title, const std::string& description, const std::string& link,
+              const std::string& guid, bool active = true) {
+    CRSSFeed article = Article(title, description);
+    article.Link = link;
+    article.Guid = guid;
+    article.Active = active;
+    return article;
+}
+
+TEST(IsKnownArticle, GuidsFirstThenLinksThenTitles) {
+    struct Case {
+        const char* what;
+        CRSSFeed stored;
+        CRSSFeed parsed;
+        bool known;
+    };
+    const std::string v1 = "https://v.example/1";
+    const std::string v2 = "https://v.example/2";
+    const Case cases[] = {
+        {"same title, other links", Item("Flutter", "", v1, ""), Item("Flutter", "", v2, ""),
+         false},
+        {"same title and link, other guids", Item("News", "d", v1, "g1"),
+         Item("News", "d", v1, "g2"), false},
+        {"same guid, title fixed", Item("Teh news", "d", v1, "g1"), Item("The news", "d", v2, "g1"),
+         true},
+        {"same guid, text edited", Item("News", "d", v1, "g1"), Item("News", "e", v1, "g1"), true},
+        {"one guid for every item", Item("Work plan seminar", "a", v1, "g"),
+         Item("School achievements", "b", v1, "g"), false},
+        {"stored before guids were kept", Item("News", "d", v1, ""), Item("News", "d", v1, "g1"),
+         true},
+        {"the feed dropped its guids", Item("News", "d", v1, "g1"), Item("News", "d", v1, ""),
+         true},
+        {"stored without guid, other link", Item("News", "d", v1, ""), Item("News", "d", v2, "g1"),
+         false},
+        // Deleted articles: title, read mark, and since guids are kept also link and guid.
+        {"deleted, same title", Item("Market report Monday", "", "", "", false),
+         Item("Market report Monday", "x", v1, "g1"), true},
+        {"deleted, start of its title", Item("Market report Monday", "", "", "", false),
+         Item("Market report", "Shares rose.", v1, "g1"), false},
+        {"deleted, end of its title", Item("Market report Monday", "", "", "", false),
+         Item("Monday", "A quiet start.", v2, "g2"), false},
+        {"deleted with guid, same guid", Item("Daily", "", v1, "g1", false),
+         Item("Daily", "x", v1, "g1"), true},
+        {"deleted with guid, same title", Item("Daily", "", v1, "g1", false),
+         Item("Daily", "x", v2, "g2"), false},
+        {"deleted with link, same title", Item("Daily", "", v1, "", false),
+         Item("Daily", "x", v2, ""), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsKnownArticle(c.parsed, {c.stored}), c.known) << c.what;
+    }
+}
+
+ArticleList ReadFixture(const std::string& name) {
+    const FeedReading reading = ReadFeedBytes(test::ReadTextFile(test::DataFile("feeds/" + name)),
+                                              "", "https://example.org/feed", 0);
+    EXPECT_TRUE(reading.Ok) << reading.Reason;
+    return reading.Feed.Articles;
+}
+
+TEST(MergeNewArticles, VideosWithTheSameTitleAreTwoArticles) {
+    const ArticleList parsed = ReadFixture("videos_with_the_same_title.xml");
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0].Guid, "yt:video:aaaaaaaaaaa");
+    ArticleList stored;
+    EXPECT_EQ(MergeNewArticles(parsed, stored), 2u);
+    EXPECT_EQ(MergeNewArticles(parsed, stored), 0u);
+}
+
+TEST(MergeNewArticles, ADeletedArticleKeepsOnlyItselfFromComingBack) {
+    // Deleted by an earlier version: the title alone is left of it.
+    ArticleList stored = {Item("Market report Monday", "", "", "", false)};
+    const ArticleList parsed = ReadFixture("market_reports.xml");
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0].Guid, "markets-2024-05-14");
+    EXPECT_EQ(MergeNewArticles(parsed, stored), 2u);
+    EXPECT_EQ(Titles(stored),
+              (std::vector<std::string>{"Market report", "Monday", "Market report Monday"}));
+    EXPECT_EQ(MergeNewArticles(parsed, stored), 0u);
 }
 
 TEST(MergeNewArticles, ArticlesStoredInTheirEarlierReadingStayKnown) {
@@ -187,6 +270,32 @@ TEST_F(StoreFileMergeTest, AnUnwritableStoreIsReported) {
     const MergeResult result = MergeIntoStoreFileLocked(unwritable, {Article("A")});
     EXPECT_EQ(result.Added, 1u);
     EXPECT_FALSE(result.Saved);
+}
+
+TEST_F(StoreFileMergeTest, ArticlesStoredWithoutGuidsStayKnownAndTakeTheirGuids) {
+    ArticleList parsed = ReadFixture("videos_with_the_same_title.xml");
+    ASSERT_EQ(parsed.size(), 2u);
+    // The store an earlier version wrote: no guids.
+    ArticleList earlierStore = parsed;
+    for (CRSSFeed& article : earlierStore) {
+        article.Guid.clear();
+    }
+    earlierStore[1].Readed = true;
+    ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Update, earlierStore));
+    ASSERT_EQ(test::ReadTextFile(path).find("Guid="), std::string::npos);
+
+    EXPECT_EQ(Merge(parsed).Added, 0u);
+    ArticleList onDisk;
+    LoadArticles(path, ArticleFileMode::Update, onDisk);
+    ASSERT_EQ(onDisk.size(), 2u);
+    EXPECT_EQ(onDisk[0].Guid, "yt:video:aaaaaaaaaaa");
+    EXPECT_EQ(onDisk[1].Guid, "yt:video:bbbbbbbbbbb");
+    EXPECT_TRUE(onDisk[1].Readed);
+
+    const auto before = std::filesystem::last_write_time(path);
+    test::WriteTextFile(dir.File("marker"), "");  // time passes on the file system
+    EXPECT_EQ(Merge(parsed).Added, 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
 }
 
 TEST_F(StoreFileMergeTest, SavingTheShownListKeepsArticlesMergedMeanwhile) {

@@ -38,6 +38,7 @@ void ExpectSameArticle(const CRSSFeed& a, const CRSSFeed& b) {
     EXPECT_EQ(a.Link, b.Link);
     EXPECT_EQ(a.Image, b.Image);
     EXPECT_EQ(a.PullTime, b.PullTime);
+    EXPECT_EQ(a.Guid, b.Guid);
     EXPECT_EQ(a.Active, b.Active);
     EXPECT_EQ(a.Readed, b.Readed);
 }
@@ -61,9 +62,10 @@ TEST(ArticleStorePath, NamesNeverLeaveTheDataDirectory) {
 TEST(ArticleStore, UpdateSaveAndLoadKeepEveryField) {
     TempDir dir;
     const std::string path = dir.File("GF.config");
-    const ArticleList articles = {Article("newest", true, false), Article("read", true, true),
-                                  Article("deleted", false, true),
-                                  Article("multi\nline \xc3\xa4", true, false)};
+    ArticleList articles = {Article("newest", true, false), Article("read", true, true),
+                            Article("deleted", false, true),
+                            Article("multi\nline \xc3\xa4", true, false)};
+    articles[0].Guid = "tag:example.org,2026:newest";
     ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Update, articles));
     ArticleList loaded;
     LoadArticles(path, ArticleFileMode::Update, loaded);
@@ -84,14 +86,29 @@ TEST(ArticleStore, WritesTheAttributesInOrder) {
               "PullTime=\"2026-01-02 03:04\"/></Kestrova>\n");
 }
 
-TEST(ArticleStore, DisplaySaveReducesDeletedArticles) {
+TEST(ArticleStore, AGuidIsWrittenLastAndOnlyWhenTheFeedGaveOne) {
     TempDir dir;
     const std::string path = dir.File("GF.config");
-    ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Display, {Article("gone", false, true)}));
+    CRSSFeed article = Article("a", true, false);
+    article.Guid = "urn:a";
+    ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Update, {article}));
     EXPECT_EQ(ReadTextFile(path),
-              "<Kestrova><FeedList Autor=\"\" Title=\"gone\" Date=\"\" Description=\"\" Link=\"\" "
-              "Image=\"\" Readed=\"true\" Active=\"false\" PullTime=\"2026-01-02 03:04\"/>"
-              "</Kestrova>\n");
+              "<Kestrova><FeedList Autor=\"Ann\" Title=\"a\" Date=\"2026-01-01 10:00\" "
+              "Description=\"&lt;p&gt;a &amp; more&lt;/p&gt;\" Link=\"http://example.org/a\" "
+              "Image=\"http://example.org/logo.png\" Readed=\"false\" Active=\"true\" "
+              "PullTime=\"2026-01-02 03:04\" Guid=\"urn:a\"/></Kestrova>\n");
+}
+
+TEST(ArticleStore, DisplaySaveReducesDeletedArticlesToWhatNamesThem) {
+    TempDir dir;
+    const std::string path = dir.File("GF.config");
+    CRSSFeed gone = Article("gone", false, true);
+    gone.Guid = "urn:gone";
+    ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Display, {gone}));
+    EXPECT_EQ(ReadTextFile(path),
+              "<Kestrova><FeedList Autor=\"\" Title=\"gone\" Date=\"\" Description=\"\" "
+              "Link=\"http://example.org/gone\" Image=\"\" Readed=\"true\" Active=\"false\" "
+              "PullTime=\"2026-01-02 03:04\" Guid=\"urn:gone\"/></Kestrova>\n");
 }
 
 TEST(ArticleStore, AnEmptyPullTimeGetsTheTimeOfTheSave) {

@@ -349,6 +349,29 @@ class ReadingCommandsTest : public QObject {
                  QString("Alle als gelesen markieren"));
     }
 
+    void theWindowTitleFollowsTheCountOfTheShownFeed() {
+        ShowFeed("Technik");
+        QCOMPARE(frame_->windowTitle(), QString("Kestrova - Technik (2)"));
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_N);  // the next unread article, read by showing it
+        QTRY_COMPARE(frame_->windowTitle(), QString("Kestrova - Technik (1)"));
+
+        // The Datei menu by its Alt key, its entry by the arrow keys.
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : frame_.get(), Qt::Key_D, Qt::AltModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* markFeed = frame_->Action(command::MarkFeedRead);
+        for (int step = 0; step < 30 && menu->activeAction() != markFeed; ++step) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QCOMPARE(menu->activeAction(), markFeed);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(frame_->windowTitle(), QString("Kestrova - Technik"));
+    }
+
     void theHelpMenuListsTheKeyboardShortcuts() {
         QMenu* help = frame_->findChild<QMenu*>("HelpMenu");
         QAction* shortcuts = frame_->Action(command::Shortcuts);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -18,19 +19,24 @@
 #include <QTreeWidget>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <cstdlib>
+#include <memory>
 
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_list_model.h"
+#include "gui/ui/article_page_view.h"
 #include "gui/ui/article_pane.h"
 #include "gui/ui/browser_bar.h"
 #include "gui/ui/browser_view.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
+#include "gui/ui/office_theme.h"
+#include "gui/ui/remote_content_bar.h"
 #include "support/gui_test_main.h"
 #include "support/http_test_server.h"
 #include "support/page_text.h"
@@ -77,6 +83,24 @@ class UrlCatcher : public QObject {
     void Open(const QUrl& url) { Opened.append(url); }
 };
 
+// Hands the desktop's addresses of these schemes to a catcher while it lives.
+class CatchingUrls {
+  public:
+    CatchingUrls(UrlCatcher& catcher, const QStringList& schemes) : schemes_(schemes) {
+        for (const QString& scheme : schemes_) {
+            QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+        }
+    }
+    ~CatchingUrls() {
+        for (const QString& scheme : schemes_) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+    }
+
+  private:
+    QStringList schemes_;
+};
+
 }  // namespace
 
 class ReadingTest : public QObject {
@@ -86,6 +110,7 @@ class ReadingTest : public QObject {
     void init() { StartWith(0); }
 
     void cleanup() {
+        SetRemoteImagesBlocked(false);
         frame_.reset();
         core_.reset();
         server_.reset();
@@ -264,13 +289,14 @@ class ReadingTest : public QObject {
         QCOMPARE(List()->Model()->rowCount(), 0);
     }
 
-    void theAddressFieldNavigatesAndKeepsWhatWasTyped() {
+    void theAddressFieldNavigatesAndFollowsTheBrowser() {
         server_->Serve("/one.html", 200,
                        "<html><body>Page one <a id=l href=\"/two.html\">two</a></body></html>",
                        "text/html");
         server_->Serve("/two.html", 200, "<html><body>Page two</body></html>", "text/html");
         QComboBox* field = Bar()->AddressField();
         const QString typed = QString::fromStdString(server_->Url("/one.html"));
+        const QString two = QString::fromStdString(server_->Url("/two.html"));
         TypeAddress(typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
@@ -283,28 +309,51 @@ class ReadingTest : public QObject {
         QCOMPARE(field->itemText(1), typed);
         QCOMPARE(field->currentText(), typed);
 
-        // Following a link inside the page leaves the field alone.
+        // Following a link inside the page: the field shows where the browser went.
         Browser()->page()->runJavaScript("document.getElementById('l').click()");
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
-        QCOMPARE(field->currentText(), typed);
+        QTRY_COMPARE(field->currentText(), two);
 
-        // Back and forward, from the menu and from the bar. (The engine skips an entry left by a
-        // script without the user's doing when going back, so the pages are gone to anew.)
+        // Back and forward, from the keyboard, the menu and the bar. (The engine skips an entry
+        // left by a script without the user's doing when going back, so the pages are gone to
+        // anew.)
         Browser()->Navigate(typed);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
-        Browser()->Navigate(QString::fromStdString(server_->Url("/two.html")));
+        Browser()->Navigate(two);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
-        frame_->Action(command::BrowserBack)->trigger();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        QTRY_COMPARE(field->currentText(), typed);
         Bar()->Button(command::BrowserForward)->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+        QTRY_COMPARE(field->currentText(), two);
+        frame_->Action(command::BrowserBack)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
 
         // Choosing an entry of the list goes there.
-        field->addItem(QString::fromStdString(server_->Url("/two.html")));
+        field->addItem(two);
         Browser()->ShowHtml("<html>elsewhere</html>");
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("elsewhere"), kPageWait);
+        QTRY_COMPARE(field->currentText(), QString());  // a generated page has no address
         field->activated(0);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+    }
+
+    // An article empties the field; Enter on it goes to its link, which the field then shows.
+    void theAddressFieldFollowsArticlesAndTheirLinks() {
+        server_->Serve("/story.html", 200, "<html><body>The story</body></html>", "text/html");
+        const QString story = QString::fromStdString(server_->Url("/story.html"));
+        CRSSFeed article = Article("A0", false);
+        article.Link = story.toStdString();
+        TypeAddress("http://127.0.0.1:9/typed");
+        ShowTechnik({article});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+        QTRY_COMPARE(Bar()->AddressField()->currentText(), QString());
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("The story"), kPageWait);
+        QTRY_COMPARE(Bar()->AddressField()->currentText(), story);
     }
 
     // A generated page takes the place of the shown document: going back after two articles
@@ -342,10 +391,11 @@ class ReadingTest : public QObject {
     void theExternalBrowserGetsTheAddressAsTyped_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("opened");
+        // The welcome page has no address: nothing goes to the desktop, never "about:blank".
         QTest::newRow("empty, welcome page on show") << ""
-                                                     << "about:blank";
+                                                     << "";
         QTest::newRow("no web address") << "Kestrova"
-                                        << "about:blank";
+                                        << "";
         QTest::newRow("capitals") << "HTTP://Example.ORG/News?Q=AbC"
                                   << "http://example.org/News?Q=AbC";
         QTest::newRow("www only") << "WWW.Example.org/Path"
@@ -359,7 +409,175 @@ class ReadingTest : public QObject {
         if (!typed.isEmpty()) {
             TypeAddress(typed);
         }
-        QCOMPARE(OpenedExternally(), QStringList{opened});
+        QCOMPARE(OpenedExternally(), opened.isEmpty() ? QStringList() : QStringList{opened});
+    }
+
+    // The globe hands on the page the browser shows, or the shown article's link: after a link
+    // was followed, after an article replaced a web page, after Enter on an article.
+    void theGlobeOpensThePageOnShowOrTheArticlesLink() {
+        server_->Serve("/one.html", 200,
+                       "<html><body>Page one <a id=l href=\"/two.html\">two</a></body></html>",
+                       "text/html");
+        server_->Serve("/two.html", 200, "<html><body>Page two</body></html>", "text/html");
+        TypeAddress(QString::fromStdString(server_->Url("/one.html")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        Browser()->page()->runJavaScript("document.getElementById('l').click()");
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page two"), kPageWait);
+        QCOMPARE(OpenedExternally(),
+                 QStringList{QString::fromStdString(server_->Url("/two.html"))});
+
+        CRSSFeed article = Article("A0", false);
+        article.Link = server_->Url("/one.html");
+        ShowTechnik({article, Article("A1", false)});
+        ClickRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A1"), kPageWait);
+        QCOMPARE(OpenedExternally(), QStringList{"http://127.0.0.1:9/A1"});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        QCOMPARE(OpenedExternally(),
+                 QStringList{QString::fromStdString(server_->Url("/one.html"))});
+    }
+
+    // A page the program makes from feed text moves on only when the user makes it.
+    void aGeneratedPageNeverMovesOnByItself() {
+        server_->Serve("/landing.html", 200, "<html><body>Landed</body></html>", "text/html");
+        const QString landing = QString::fromStdString(server_->Url("/landing.html"));
+        Browser()->ShowHtml("<html><head><meta http-equiv=\"refresh\" content=\"0;url=" + landing +
+                            "\"></head><body>Stay here</body></html>");
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Stay here"), kPageWait);
+        QTest::qWait(1500);
+        QCOMPARE(server_->RequestCount("/landing.html"), 0);
+        QVERIFY(PageText(Browser()).contains("Stay here"));
+    }
+
+    // With remote content blocked, a generated page sends not one request, whatever it holds;
+    // the bar over the article loads it when asked.
+    void blockedRemoteContentSendsNoRequest() {
+        SetRemoteImagesBlocked(true);
+        const char* paths[] = {"/frame.html", "/framed.png",    "/picture.png",
+                               "/sheet.css",  "/imported.css",  "/font.woff",
+                               "/video.mp4",  "/prefetch.html", "/background.png"};
+        for (const char* path : paths) {
+            server_->Serve(path, 200, "x", "text/plain");
+        }
+        server_->Serve(
+            "/frame.html", 200,
+            "<html><body><img src=\"" + server_->Url("/framed.png") + "\"></body></html>",
+            "text/html");
+        const auto url = [this](const char* path) {
+            return QString::fromStdString(server_->Url(path));
+        };
+        Browser()->ShowHtml(
+            "<html><head><link rel=stylesheet href=\"" + url("/sheet.css") +
+            "\"><link rel=prefetch href=\"" + url("/prefetch.html") + "\"><style>@import url(" +
+            url("/imported.css") + "); @font-face { font-family: F; src: url(" + url("/font.woff") +
+            "); } body { font-family: F; }</style></head><body>Held back<iframe src=\"" +
+            url("/frame.html") + "\"></iframe><img src=\"" + url("/picture.png") +
+            "\"><video preload=auto src=\"" + url("/video.mp4") + "\"></video><div style=\"" +
+            "background:url(" + url("/background.png") + ")\">x</div></body></html>");
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Held back"), kPageWait);
+        QTest::qWait(1500);
+        for (const char* path : paths) {
+            QVERIFY2(server_->RequestCount(path) == 0, path);
+        }
+
+        // An article with a remote picture: held back until the user asks for it.
+        ShowTechnik(
+            {Article("A0", false, "Pictured<img src=\"" + server_->Url("/picture.png") + "\">")});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Pictured"), kPageWait);
+        RemoteContentBar* bar = frame_->findChild<RemoteContentBar*>();
+        QTRY_VERIFY(bar->isVisible());
+        QTest::qWait(500);
+        QCOMPARE(server_->RequestCount("/picture.png"), 0);
+        QTest::mouseClick(bar->LoadButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(server_->RequestCount("/picture.png") > 0, kPageWait);
+        QTRY_VERIFY(!bar->isVisible());
+    }
+
+    // Return on an article whose link is an address of this computer shows nothing of it;
+    // Ctrl+Return hands it to nothing.
+    void localAddressesFromFeedsAreNotOpened() {
+        UrlCatcher catcher;
+        const CatchingUrls catching(catcher, {"file", "chrome", "http"});
+        CRSSFeed local = Article("A0", false);
+        local.Link = "file:///etc/passwd";
+        CRSSFeed browserPage = Article("A1", false);
+        browserPage.Link = "chrome://version";
+        ShowTechnik({local, browserPage});
+        frame_->activateWindow();  // the keys are the window's shortcuts
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        for (const int row : {0, 1}) {
+            ClickRow(row);
+            QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains(QString("Text of A%1").arg(row)),
+                                     kPageWait);
+            frame_->SetStatusText(QString());
+            List()->setFocus();
+            QTest::keyClick(List(), Qt::Key_Return);
+            QTest::keyClick(List(), Qt::Key_Return, Qt::ControlModifier);
+            QTRY_VERIFY2(frame_->StatusText().contains(row == 0 ? "file:" : "chrome:"),
+                         qPrintable(frame_->StatusText()));
+            QTest::qWait(500);
+            QVERIFY(PageText(Browser()).contains(QString("Text of A%1").arg(row)));
+            QCOMPARE(Browser()->url().scheme(), QString("kestrova-page"));
+        }
+        QVERIFY(catcher.Opened.isEmpty());
+    }
+
+    // Styles, fixed boxes and code from the feed stay inside the article: the header keeps its
+    // look, code keeps its lines, right-to-left text reads from the right.
+    void feedMarkupStaysInsideTheArticle() {
+        const std::string code(400, 'x');
+        ShowTechnik({Article(
+            "A0", false,
+            "<style>*{color:rgb(255,255,255)!important} h1{display:none}</style>"
+            "<div style=\"position:fixed;top:0;left:0;width:100%;height:100%;background:red\">"
+            "</div><pre id=code>    " +
+                code +
+                "\n    second line</pre>"
+                "<p id=rtl>\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84"
+                "\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85</p>")});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("second line"), kPageWait);
+        const QString facts =
+            PageValue(
+                "(() => { const h = document.querySelector('h1');"
+                "const a = document.querySelector('h1 a'); const r = h.getBoundingClientRect();"
+                "const top = document.elementFromPoint(r.left + 5, r.top + r.height / 2);"
+                "const pre = document.getElementById('code');"
+                "const s = getComputedStyle(pre);"
+                "return [getComputedStyle(h).display != 'none',"
+                "getComputedStyle(a).color != 'rgb(255, 255, 255)',"
+                "h.contains(top), s.whiteSpace == 'pre', s.fontFamily.includes('monospace'),"
+                "pre.scrollWidth > pre.clientWidth,"
+                "getComputedStyle(document.getElementById('rtl')).direction == 'rtl']"
+                ".map(x => x ? '1' : '0').join(''); })()")
+                .toString();
+        // header shown, header colour, header on top, no wrapping, monospace, scrolls, rtl
+        QCOMPARE(facts, QString("1111111"));
+    }
+
+    // Another colour scheme shows in the article on show at once.
+    void newColoursShowInTheArticleOnShow() {
+        ShowTechnik({Article("A0", false)});
+        ClickRow(0);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Text of A0"), kPageWait);
+        const QString background = "getComputedStyle(document.body).backgroundColor";
+        const QString before = PageValue(background).toString();
+        frame_->Theme().SetColors(0x6E1E14, 0xDC785A);  // a dark background of the user's own
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        const QString expected =
+            QString("rgb(%1, %2, %3)").arg(base.red()).arg(base.green()).arg(base.blue());
+        QVERIFY(expected != before);
+        QTRY_COMPARE_WITH_TIMEOUT(PageValue(background).toString(), expected, kPageWait);
+        QVERIFY(PageText(Browser()).contains("Text of A0"));
+        cleanup();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        qApp->setStyleSheet(QString());
     }
 
     void anEmptyAddressFieldOpensWhatIsOnShow() {
@@ -575,6 +793,18 @@ class ReadingTest : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+
+    // What a script in the program's own world finds in the page on show.
+    QVariant PageValue(const QString& script) {
+        auto result = std::make_shared<std::pair<bool, QVariant>>();
+        Browser()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                         [result](const QVariant& value) {
+                                             result->first = true;
+                                             result->second = value;
+                                         });
+        static_cast<void>(QTest::qWaitFor([&result] { return result->first; }, 5000));
+        return result->second;
     }
 
     // Presses "Im externen Browser öffnen" and returns what the desktop was asked to open.
