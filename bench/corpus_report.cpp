@@ -14,6 +14,8 @@
 
 #include "core/fetch/feed_document.h"
 #include "core/fetch/feed_parser.h"
+#include "core/fetch/feed_reading.h"
+#include "core/model/article_date.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_utils.h"
 #include "core/model/time_format.h"
@@ -125,6 +127,11 @@ struct Figures {
     std::size_t MissingLink = 0;
     std::size_t RelativeLink = 0;
     std::size_t TitlesWithMarkup = 0;
+    std::size_t WithoutDescription = 0;
+    std::size_t WithAuthor = 0;
+    std::size_t AuthorsListed = 0;
+    std::size_t DatesKeptAsText = 0;
+    std::size_t ReadPartly = 0;
     std::map<std::string, std::size_t> DateShapes;
 };
 
@@ -144,7 +151,9 @@ void CountItems(const XmlNode& node, const std::string& undated, Figures& figure
         if (child.Type() != XmlNodeType::Element) {
             continue;
         }
-        const std::string name = Lower(child);
+        // By local name: items and entries under any prefix count, read or not.
+        std::string name = Lower(child);
+        name = name.substr(name.find(':') + 1);
         if (name == "item" || name == "entry") {
             ++figures.Items;
             const Given given = WhatTheItemGives(child);
@@ -165,6 +174,12 @@ void CountItems(const XmlNode& node, const std::string& undated, Figures& figure
             if (given.Content && article.Description.empty()) {
                 ++figures.EmptyDescriptionWithContent;
             }
+            figures.WithoutDescription += article.Description.empty();
+            figures.WithAuthor += !article.Autor.empty();
+            figures.AuthorsListed += article.Autor.find(", ") != std::string::npos;
+            // A date the parser could not read stays as the feed wrote it.
+            figures.DatesKeptAsText += given.Date && article.Date != undated &&
+                                       !ParseArticleDate(article.Date).has_value();
             if (given.Link && article.Link.empty()) {
                 ++figures.MissingLink;
             } else if (given.Link && !IsAbsolute(article.Link)) {
@@ -194,12 +209,12 @@ int main(int argc, char** argv) {
         std::string bytes;
         ReadWholeFile(corpus + entry.Path, &bytes);
         // As if served from a web address: relative links resolve against it.
-        const FeedDocument feed =
-            LoadFeedDocument(bytes, "", "https://feeds.example.org/" + entry.Path);
-        std::string reason = feed.Reason;
-        if (feed.Loaded) {
-            reason = NotAFeedReason(feed.Document, ParseFeedDocument(feed.Document, kNow).size());
-        }
+        const std::string address = "https://feeds.example.org/" + entry.Path;
+        const FeedDocument feed = LoadFeedDocument(bytes, "", address);
+        // Accepted or refused as an update would: the whole reading path decides.
+        const FeedReading reading = ReadFeedBytes(bytes, "", address, kNow);
+        const std::string reason = reading.Reason;
+        figures.ReadPartly += reading.Ok && !reading.ReadPartly.empty();
         if (!reason.empty()) {
             // Grouped by the kind of fault, without line numbers and names.
             const std::size_t colon = reason.find(':');
@@ -239,6 +254,11 @@ int main(int argc, char** argv) {
                 figures.MissingLink, figures.ItemsWithLink);
     std::printf("link relative:                           %zu\n", figures.RelativeLink);
     std::printf("titles with markup or entities:          %zu\n", figures.TitlesWithMarkup);
+    std::printf("read partly (articles before a fault):   %zu documents\n", figures.ReadPartly);
+    std::printf("articles without any text:               %zu\n", figures.WithoutDescription);
+    std::printf("articles with an author:                 %zu (with a comma: %zu)\n",
+                figures.WithAuthor, figures.AuthorsListed);
+    std::printf("dates kept as the feed's text (unread):  %zu\n", figures.DatesKeptAsText);
     std::size_t mostCommon = 0;
     std::size_t dated = 0;
     for (const auto& [shape, count] : figures.DateShapes) {

@@ -5,14 +5,20 @@
 #include <ctime>
 
 #include "core/fetch/feed_date.h"
+#include "core/fetch/feed_discovery.h"
 #include "core/fetch/feed_parser.h"
+#include "core/fetch/feed_reading.h"
+#include "core/fetch/feed_validators.h"
 #include "core/lang/language_file.h"
+#include "core/model/article_date.h"
 #include "core/model/article_store.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
+#include "core/opml/opml_export.h"
 #include "core/opml/opml_import.h"
+#include "core/opml/opml_restore.h"
 
 namespace kestrova::fuzz {
 namespace {
@@ -76,6 +82,11 @@ void FeedDocument(std::string_view data, const std::string& scratch) {
 void FeedDate(std::string_view data, const std::string&) {
     // Cleaning only cuts and upper-cases.
     Require(CleanFeedDate(std::string(data)).size() <= data.size(), "cleaned date grew");
+    // A date that is read is stored in a form that reads back as the same moment.
+    if (const std::optional<std::time_t> moment = ParseFeedDate(data)) {
+        Require(ParseArticleDate(NormalizeFeedDate(data)) == moment,
+                "stored date reads back as another moment");
+    }
 }
 
 // Load, save, load, save: the second save must equal the first, so nothing we write is lost
@@ -140,6 +151,110 @@ void OpmlFile(std::string_view data, const std::string& scratch) {
     Require(ReadBack(first) == ReadBack(second), "imported group read back differently");
 }
 
+// The whole reading of a download: repairs, the reading up to a fault, the parse. What it
+// gives must be whole: one earlier reading per article, a title and a date on each, and
+// articles that the store gives back as they were.
+void FeedReadingPath(std::string_view data, const std::string& scratch) {
+    // Half of the inputs come with a charset from the server, as many downloads do.
+    const std::string contentType =
+        data.size() % 2 == 0 ? "" : "application/rss+xml; charset=ISO-8859-1";
+    FeedReading reading =
+        ReadFeedBytes(data, contentType, "https://feeds.example.org/dir/feed.xml", kParseTime);
+    if (!reading.Ok) {
+        Require(!reading.Reason.empty(), "refused without a reason");
+        return;
+    }
+    Require(reading.Reason.empty(), "read with a reason for a refusal");
+    const ParsedFeed& feed = reading.Feed;
+    Require(feed.Earlier.size() == feed.Articles.size(), "earlier readings do not match");
+    for (std::size_t i = 0; i < feed.Articles.size(); ++i) {
+        Require(!feed.Articles[i].Title.empty(), "article without a title");
+        Require(!feed.Articles[i].Date.empty(), "article without a date");
+        for (const EarlierReading::Form& form : feed.Earlier[i].Previous) {
+            Require(!form.Title.empty(), "earlier form without a title");
+        }
+    }
+    if (feed.Articles.empty()) {
+        return;
+    }
+    const std::string path = scratch + "reading.config";
+    Require(SaveArticles(path, ArticleFileMode::Update, feed.Articles), "read articles not saved");
+    ArticleList loaded;
+    LoadArticles(path, ArticleFileMode::Update, loaded);
+    Require(SameArticles(feed.Articles, loaded), "read articles read back differently");
+}
+
+bool IsHttpAddress(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// The scan of a web page for the feeds it announces, and the title check of a candidate.
+void DiscoveryPage(std::string_view data, const std::string&) {
+    const std::string page(data);
+    const std::vector<DiscoveredFeed> feeds =
+        FeedLinksOfPage(page, "https://www.example.org/blog/post.html?x=1");
+    for (std::size_t i = 0; i < feeds.size(); ++i) {
+        Require(IsHttpAddress(feeds[i].Url), "a discovered feed is no http address");
+        for (std::size_t j = 0; j < i; ++j) {
+            Require(feeds[j].Url != feeds[i].Url, "a discovered feed is repeated");
+        }
+    }
+    FeedTitleOf(page);
+}
+
+// The validators file: whatever it holds, what it keeps must save and load the same.
+void ValidatorsFile(std::string_view data, const std::string& scratch) {
+    const std::string input = scratch + "input.validators";
+    const std::string copy = scratch + "copy.validators";
+    Require(WriteFileAtomically(input, data), "input not written");
+    const FeedValidators added{"\"etag-1\"", "Wed, 15 Jun 2005 14:30:00 GMT"};
+    {
+        FeedValidatorFile file;
+        file.Open(input);
+        file.Set("fuzz.config", "https://feeds.example.org/feed", added);
+        Require(file.Save(), "validators not saved");
+    }
+    const std::string first = ReadBack(input);
+    Require(WriteFileAtomically(copy, first), "copy not written");
+    FeedValidatorFile reloaded;
+    reloaded.Open(copy);
+    const std::optional<FeedValidators> found =
+        reloaded.Find("fuzz.config", "https://feeds.example.org/feed");
+    Require(found && found->ETag == added.ETag && found->LastModified == added.LastModified,
+            "saved validators not found again");
+    // An entry set and removed again leaves the file as it was.
+    reloaded.Set("other.config", "https://feeds.example.org/other", added);
+    Require(reloaded.Save(), "validators not saved again");
+    reloaded.Set("other.config", "https://feeds.example.org/other", FeedValidators{});
+    Require(reloaded.Save(), "validators not saved a third time");
+    Require(ReadBack(copy) == first, "validators read back differently");
+}
+
+// Restores `path` into `config` and gives the export of the result.
+std::string RestoreAndExport(CConfig& config, const std::string& path) {
+    ImportOpmlGroups(config, path);
+    return OpmlDocumentOf(config);
+}
+
+// The restore of our own OPML exports: once a file went through an export, restoring the
+// export gives the same subscriptions back, and restoring it a second time adds nothing.
+void OpmlRestore(std::string_view data, const std::string& scratch) {
+    const std::string input = scratch + "input.opml";
+    const std::string exported = scratch + "exported.opml";
+    Require(WriteFileAtomically(input, data), "input not written");
+    CConfig first;
+    if (ImportOpmlGroups(first, input).empty()) {
+        return;
+    }
+    Require(WriteFileAtomically(exported, OpmlDocumentOf(first)), "export not written");
+    CConfig second;
+    const std::string again = RestoreAndExport(second, exported);
+    Require(WriteFileAtomically(exported, again), "export not written again");
+    CConfig third;
+    Require(RestoreAndExport(third, exported) == again, "restored export differs");
+    Require(RestoreAndExport(third, exported) == again, "a second restore added something");
+}
+
 }  // namespace
 
 const std::vector<FuzzEntry>& FuzzEntries() {
@@ -147,6 +262,8 @@ const std::vector<FuzzEntry>& FuzzEntries() {
         {"feed", FeedDocument},         {"date", FeedDate},
         {"config", ConfigFile},         {"articles", ArticleStoreFile},
         {"language", LanguageFileText}, {"opml", OpmlFile},
+        {"reading", FeedReadingPath},   {"discovery", DiscoveryPage},
+        {"validators", ValidatorsFile}, {"opml_restore", OpmlRestore},
     };
     return entries;
 }

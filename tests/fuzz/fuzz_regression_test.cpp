@@ -1,4 +1,5 @@
-// Inputs that once made a fuzz entry fail, run through the same entry in every build.
+// Inputs that once made a fuzz entry fail, and the seeds, run through the same entry in every
+// build.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,13 +15,22 @@ struct Regression {
     std::string Path;
 };
 
+// The whole reading path starts from the documents of the feed parser (as in scripts/run-fuzz).
+std::string SeedFolder(const std::string& entry) {
+    return entry == "reading" ? "feed" : entry;
+}
+
 std::vector<Regression> Regressions() {
     std::vector<Regression> found;
     for (const FuzzEntry& entry : FuzzEntries()) {
         std::error_code error;
-        const std::filesystem::path folder = test::DataFile(std::string("fuzz/") + entry.Name);
-        for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-            found.push_back({entry.Name, file.path().string()});
+        // The seeds as well: every entry holds on the shapes it starts from.
+        for (const std::filesystem::path& folder :
+             {std::filesystem::path(test::DataFile(std::string("fuzz/") + entry.Name)),
+              std::filesystem::path(KESTROVA_FUZZ_SEED_DIR) / SeedFolder(entry.Name)}) {
+            for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+                found.push_back({entry.Name, file.path().string()});
+            }
         }
     }
     return found;

@@ -105,10 +105,20 @@ template <typename Article>
 Article* FindKnown(const KnownArticles<Article>& known, const CRSSFeed& parsed,
                    const EarlierReading* earlier) {
     Article* found = known.Find(parsed.Title, parsed.Description, parsed.Link, parsed.Guid);
+    if (found != nullptr || earlier == nullptr) {
+        return found;
+    }
     // An empty earlier title means the earlier version dropped the item: nothing of it can
     // be stored, and an empty title would match every deleted article without one.
-    if (found == nullptr && earlier != nullptr && !earlier->Title.empty()) {
+    if (!earlier->Title.empty()) {
         found = known.Find(earlier->Title, earlier->Description, earlier->Link, parsed.Guid);
+    }
+    // The forms of the versions in between.
+    for (std::size_t i = 0; found == nullptr && i < earlier->Previous.size(); ++i) {
+        const EarlierReading::Form& form = earlier->Previous[i];
+        if (!form.Title.empty()) {
+            found = known.Find(form.Title, form.Description, form.Link, parsed.Guid);
+        }
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #include "core/fetch/feed_document.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/model/html_text.h"
@@ -13,6 +14,34 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool IsXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsLatin1Name(std::string_view charset) {
+    const std::string lower = AsciiLower(charset);
+    return lower == "iso-8859-1" || lower == "iso8859-1" || lower == "iso_8859-1" ||
+           lower == "latin1" || lower == "latin-1" || lower == "l1";
+}
+
+// Bytes 0x80-0x9F are control characters in ISO-8859-1 and never meant as such in a feed.
+bool HasCp1252Bytes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 && byte <= 0x9F;
+    });
+}
+
+// The text decoded as Windows-1252, with the declaration's encoding named UTF-8 to match.
+std::string Cp1252AsUtf8Document(std::string_view text) {
+    std::string converted = Cp1252ToUtf8(text);
+    const std::size_t end = converted.find("?>");
+    const std::size_t key = converted.substr(0, end).find("encoding");
+    const std::size_t quote = converted.find_first_of("\"'", key);
+    const std::size_t close =
+        quote == std::string::npos ? quote : converted.find(converted[quote], quote + 1);
+    if (key != std::string::npos && close != std::string::npos && close < end) {
+        converted.replace(quote + 1, close - quote - 1, "UTF-8");
+    }
+    return converted;
 }
 
 bool IsUtf8Name(std::string_view charset) {
@@ -139,8 +168,13 @@ FeedDocument LoadFeedDocument(std::string_view bytes, const std::string& httpCha
     // Many servers name ISO-8859-1 by default for documents that are UTF-8 in fact: the
     // header's charset is taken only for a document that declares none and is not UTF-8.
     const bool validUtf8 = IsValidUtf8(text);
-    if (!bom && declared.empty() && !validUtf8 && !httpCharset.empty() &&
-        !IsUtf8Name(httpCharset)) {
+    const bool latin1 = IsLatin1Name(declared) ||
+                        (!bom && declared.empty() && !validUtf8 && IsLatin1Name(httpCharset));
+    if (!bom && latin1 && HasCp1252Bytes(text)) {
+        text = Cp1252AsUtf8Document(text);
+        result.Repairs |= kRepairLatin1AsCp1252;
+    } else if (!bom && declared.empty() && !validUtf8 && !httpCharset.empty() &&
+               !IsUtf8Name(httpCharset)) {
         options.Encoding = httpCharset;
         result.Repairs |= kRepairHttpCharset;
     } else if ((declared.empty() || IsUtf8Name(declared)) && !validUtf8) {
@@ -153,8 +187,12 @@ FeedDocument LoadFeedDocument(std::string_view bytes, const std::string& httpCha
     if (bom) {
         text.insert(0, kUtf8Bom);
     }
+    // A bad entity or a cut-off end costs the articles after it, not the whole feed.
+    options.KeepBeforeFault = true;
     result.Loaded = result.Document.LoadMemory(text, options, &result.Reason);
-    if (result.Loaded) {
+    if (result.Loaded && result.Document.ReadOnlyToFault()) {
+        result.Repairs |= kRepairReadToFault;
+    } else if (result.Loaded) {
         result.Reason.clear();
     }
     return result;

@@ -20,12 +20,18 @@ enum FeedRepair : unsigned {
     kRepairStrayBytes = 1u << 2,
     // HTML named references (&nbsp; &eacute;) in a document without a document type.
     kRepairHtmlEntities = 1u << 3,
+    // Declared (or sent) as ISO-8859-1 but using the bytes 0x80-0x9F, which only Windows-1252
+    // gives printable characters: read as Windows-1252, as browsers do.
+    kRepairLatin1AsCp1252 = 1u << 4,
+    // Not well-formed: the articles complete before the first fault are kept.
+    kRepairReadToFault = 1u << 5,
 };
 
 struct FeedDocument {
     XmlDocument Document;
     bool Loaded = false;
-    // Why it was refused, such as "not well-formed at line 3: ..."; empty when loaded.
+    // Why it was refused, such as "not well-formed at line 3: ..."; empty when loaded whole.
+    // For a document read only up to its first fault (kRepairReadToFault), that fault.
     std::string Reason;
     // The FeedRepair bits that were needed to read it.
     unsigned Repairs = kRepairNone;

@@ -175,6 +175,7 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
 
     FeedResult result;
     result.HttpStatus = download.HttpCode;
+    result.ReadPartly = reading.ReadPartly;
     {
         // The feed may have been renamed, moved or deleted while it downloaded: find it again
         // by its ID, and keep the user interface from renaming its files during the merge.

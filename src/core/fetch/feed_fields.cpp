@@ -1,8 +1,8 @@
 #include "core/fetch/feed_fields.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "core/lang/text_format.h"
 #include "core/model/html_text.h"
 #include "core/model/text_utils.h"
 #include "core/model/utf8.h"
@@ -56,21 +56,55 @@ std::string FileNameOf(const std::string& url) {
     return name.empty() ? url : name;
 }
 
-std::string SizeText(const std::string& length) {
+// `separator` '\0' for the interface language's.
+std::string SizeText(const std::string& length, char separator) {
     const std::int64_t bytes = ParseDecimal(length);
     if (bytes <= 0) {
         return {};
     }
-    char text[32];
-    if (bytes >= 1024 * 1024) {
-        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
-    } else {
-        std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>((bytes + 1023) / 1024));
+    if (bytes < 1024 * 1024) {
+        return std::to_string((bytes + 1023) / 1024) + " KB";
     }
-    return text;
+    std::string number = FormatDecimal(static_cast<double>(bytes) / (1024 * 1024));
+    if (separator != '\0') {
+        number[number.size() - 2] = separator;
+    }
+    return number + " MB";
 }
 
 }  // namespace
+
+std::string FeedElementName(const XmlNode& node) {
+    const std::string uri = node.NamespaceUri();
+    if (uri.empty() || node.Type() != XmlNodeType::Element) {
+        return AsciiLower(node.Name());
+    }
+    struct Known {
+        std::string_view Uri;
+        std::string_view Prefix;  // empty: the feed's own elements
+    };
+    static constexpr Known kKnown[] = {
+        {"http://www.w3.org/2005/Atom", ""},
+        {"http://purl.org/atom/ns#", ""},
+        {"http://purl.org/rss/1.0/", ""},
+        {"http://my.netscape.com/rdf/simple/0.9/", ""},
+        {"http://backend.userland.com/rss2", ""},
+        {"http://backend.userland.com/rss", ""},
+        {"http://purl.org/dc/elements/1.1/", "dc"},
+        {"http://purl.org/dc/terms/", "dcterms"},
+        {"http://purl.org/rss/1.0/modules/content/", "content"},
+        {"http://search.yahoo.com/mrss/", "media"},
+        {"http://search.yahoo.com/mrss", "media"},
+        {"http://www.w3.org/1999/xhtml", "xhtml"},
+    };
+    for (const Known& known : kKnown) {
+        if (uri == known.Uri) {
+            const std::string local = AsciiLower(node.LocalName());
+            return known.Prefix.empty() ? local : std::string(known.Prefix) + ":" + local;
+        }
+    }
+    return AsciiLower(node.Name());
+}
 
 std::string AuthorText(const XmlNode& author) {
     if (HasElementChild(author)) {
@@ -173,13 +207,13 @@ std::string ResolveHtmlAddresses(const std::string& html, const XmlNode& context
     return out;
 }
 
-std::string EnclosuresHtml(const std::vector<Enclosure>& enclosures) {
+std::string EnclosuresHtml(const std::vector<Enclosure>& enclosures, char separator) {
     std::string html;
     for (const Enclosure& enclosure : enclosures) {
         html += "<p class=\"enclosure\"><a href=\"" + EscapeHtml(enclosure.Url) + "\">" +
                 EscapeHtml(FileNameOf(enclosure.Url)) + "</a>";
         std::string details = enclosure.Type;
-        const std::string size = SizeText(enclosure.Length);
+        const std::string size = SizeText(enclosure.Length, separator);
         if (!size.empty()) {
             details += details.empty() ? size : ", " + size;
         }

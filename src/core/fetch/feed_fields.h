@@ -15,6 +15,12 @@ inline constexpr std::size_t kMaxAuthorBytes = 1024;
 inline constexpr std::size_t kMaxAddressBytes = 8192;
 inline constexpr std::size_t kMaxDescriptionBytes = 4u * 1024 * 1024;
 
+// An element's name as the parser compares it: lower case; the elements of Atom and RSS 1.0
+// (and of the RSS 0.90 and Userland namespaces) by their local name whatever prefix binds them,
+// those of Dublin Core, Media RSS, the content module and XHTML with their usual prefix
+// ("dc:creator", "media:group", "xhtml:body"), all others by their name as written.
+std::string FeedElementName(const XmlNode& node);
+
 // An author as a person reads it: "Anna", or "Anna <anna@example.org>". Reads the Atom
 // name/email children, and the RSS form "anna@example.org (Anna)".
 std::string AuthorText(const XmlNode& author);
@@ -33,8 +39,9 @@ struct Enclosure {
     std::string Length;  // bytes, as the feed gives it
 };
 
-// Links to the enclosures, to be shown at the end of the article's text.
-std::string EnclosuresHtml(const std::vector<Enclosure>& enclosures);
+// Links to the enclosures, to be shown at the end of the article's text. Sizes are written
+// in the interface language ("84.6 MB", "84,6 MB"), or with `separator` when it is given.
+std::string EnclosuresHtml(const std::vector<Enclosure>& enclosures, char separator = '\0');
 
 // A title for an article whose feed gives none: the start of its text.
 std::string TitleFromText(const std::string& html);

@@ -8,6 +8,7 @@
 
 #include "core/fetch/feed_date.h"
 #include "core/fetch/feed_fields.h"
+#include "core/fetch/feed_media.h"
 #include "core/model/html_text.h"
 #include "core/model/text_utils.h"
 #include "core/model/time_format.h"
@@ -41,7 +42,7 @@ std::string Address(const XmlNode& node, const std::string& reference) {
 // match besides elements are processing instructions with such a target.
 void ReadImage(const XmlNode& image, FeedParseState& state) {
     for (XmlNode child = image.FirstChild(); child; child = child.NextSibling()) {
-        if (LowerName(child) == "url") {
+        if (FeedElementName(child) == "url") {
             state.ImageUrl = Address(child, child.Text());
         }
     }
@@ -53,37 +54,135 @@ struct ItemFields {
     EarlierReading Earlier;
     std::string TitleText;          // as written, markup included
     bool TitleIsPlainText = false;  // an Atom title of type "text": a "<" in it is a "<"
+    std::string DcTitle;            // dc:title, for an item without a title
     std::string Summary;            // description or summary
+    std::string DcDescription;      // dc:description, for an item without either
     std::string Content;            // content:encoded or Atom content, the fuller text
+    std::string XhtmlBody;          // xhtml:body, for an item without content
     std::string DateText;           // the publication date
+    std::string DcTermsDate;        // dcterms:issued or created, for an item without a date
     std::string UpdatedText;
     std::string AlternateLink;
     std::string OtherLink;
     std::string PermaLink;
+    std::vector<std::string> Authors;        // in document order, each once
+    std::vector<std::string> SourceAuthors;  // those of an Atom entry's source
+    MediaFields Media;
     std::vector<Enclosure> Enclosures;
+    // The fields as the version before the Media RSS, Dublin Core and namespace reading took
+    // them: every name matched as written, and a later empty element replacing an earlier one.
+    std::string PreviousTitleText;
+    std::string PreviousSummary;
+    std::string PreviousContent;
+    std::string PreviousLink;
+    std::string PreviousAlternateLink;  // of an Atom entry
 };
 
-// Later children overwrite earlier ones, so when a field is given twice, or by two names
-// ("author" and "dc:creator"), the last in the document wins.
+bool HasText(const std::string& text) {
+    return !Trim(text).empty();
+}
+
+// Feeds that give the same author twice ("author" and "dc:creator") vary in letter case.
+void AddAuthor(std::vector<std::string>& authors, const std::string& author) {
+    if (!HasText(author)) {
+        return;
+    }
+    const std::string lower = AsciiLower(author);
+    for (const std::string& known : authors) {
+        if (AsciiLower(known) == lower) {
+            return;
+        }
+    }
+    authors.push_back(author);
+}
+
+std::string JoinedAuthors(const std::vector<std::string>& authors) {
+    std::string joined;
+    for (const std::string& author : authors) {
+        joined += joined.empty() ? author : ", " + author;
+    }
+    return joined;
+}
+
+// The extensions that items and entries share. False when `name` is none of them.
+bool ReadSharedChild(const XmlNode& child, const std::string& name, ItemFields& fields) {
+    if (ReadMediaElement(child, name, fields.Media)) {
+        return true;
+    }
+    if (name == "dc:title") {
+        if (HasText(child.Text()) && fields.DcTitle.empty()) {
+            fields.DcTitle = child.Text();
+        }
+    } else if (name == "dc:description") {
+        if (fields.DcDescription.empty()) {
+            fields.DcDescription = ResolveHtmlAddresses(ContentHtml(child), child);
+        }
+    } else if (name == "xhtml:body") {
+        if (fields.XhtmlBody.empty()) {
+            fields.XhtmlBody = ResolveHtmlAddresses(std::string(Trim(child.InnerXml())), child);
+        }
+    } else if (name == "dcterms:issued" || name == "dcterms:created") {
+        if (!HasText(fields.DcTermsDate)) {
+            fields.DcTermsDate = child.Text();
+        }
+    } else if (name == "dcterms:modified") {
+        if (!HasText(fields.UpdatedText)) {
+            fields.UpdatedText = child.Text();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// When a field is given twice, or by two names ("pubDate" and "dc:date"), the last in the
+// document wins, unless it is empty: a later empty element never wipes what an earlier one
+// gave. Authors are all kept.
 ItemFields ReadItem(const XmlNode& item) {
     ItemFields fields;
     for (XmlNode child = item.FirstChild(); child; child = child.NextSibling()) {
-        const std::string name = LowerName(child);
+        const std::string name = FeedElementName(child);
+        const bool asBefore = name == LowerName(child);
         if (name == "title") {
-            fields.TitleText = child.Text();
+            if (HasText(child.Text())) {
+                fields.TitleText = child.Text();
+            }
             fields.Earlier.Title = TrimmedText(child);
+            if (asBefore) {
+                fields.PreviousTitleText = child.Text();
+            }
         } else if (name == "description") {
-            fields.Summary = ResolveHtmlAddresses(ContentHtml(child), child);
+            const std::string html = ResolveHtmlAddresses(ContentHtml(child), child);
+            if (HasText(html)) {
+                fields.Summary = html;
+            }
+            if (asBefore) {
+                fields.PreviousSummary = html;
+            }
             fields.Earlier.Description = TrimmedText(child);
         } else if (name == "content:encoded") {
-            fields.Content = ResolveHtmlAddresses(TrimmedText(child), child);
+            const std::string html = ResolveHtmlAddresses(TrimmedText(child), child);
+            if (HasText(html)) {
+                fields.Content = html;
+            }
+            if (asBefore) {
+                fields.PreviousContent = html;
+            }
         } else if (name == "author" || name == "dc:creator") {
-            fields.Article.Autor = AuthorText(child);
+            AddAuthor(fields.Authors, AuthorText(child));
         } else if (name == "pubdate" || name == "dc:date") {
-            fields.DateText = child.Text();
+            if (HasText(child.Text())) {
+                fields.DateText = child.Text();
+            }
         } else if (name == "link") {
-            fields.AlternateLink = Address(child, child.Text());
-            fields.Earlier.Link = child.Text();
+            const std::string link = Address(child, child.Text());
+            if (!link.empty()) {
+                fields.AlternateLink = link;
+            }
+            if (asBefore) {
+                fields.PreviousLink = link;
+                fields.Earlier.Link = child.Text();
+            }
         } else if (name == "guid") {
             // A guid is the article's address unless isPermaLink says otherwise; many feeds
             // leave the attribute out and use an id that is no address at all.
@@ -99,23 +198,30 @@ ItemFields ReadItem(const XmlNode& item) {
                 fields.Enclosures.push_back({url, child.Attribute("type").value_or(""),
                                              child.Attribute("length").value_or("")});
             }
+        } else {
+            ReadSharedChild(child, name, fields);
         }
     }
     return fields;
 }
 
-void ReadEntryLink(const XmlNode& link, ItemFields& fields) {
+void ReadEntryLink(const XmlNode& link, bool asBefore, ItemFields& fields) {
     const std::optional<std::string> href = link.Attribute("href");
     if (!href) {
         return;
     }
     // The earlier reading took the last link with an address, whatever its rel.
-    fields.Earlier.Link = *href;
+    if (asBefore) {
+        fields.Earlier.Link = *href;
+    }
     const std::string url = Address(link, *href);
     const std::string rel = AsciiLower(link.Attribute("rel").value_or("alternate"));
     if (rel == "alternate") {
         if (fields.AlternateLink.empty()) {
             fields.AlternateLink = url;
+        }
+        if (asBefore && fields.PreviousAlternateLink.empty()) {
+            fields.PreviousAlternateLink = url;
         }
     } else if (rel == "enclosure") {
         fields.Enclosures.push_back(
@@ -125,75 +231,152 @@ void ReadEntryLink(const XmlNode& link, ItemFields& fields) {
     }
 }
 
+// The authors of an element that holds Atom author elements (a feed or an entry's source).
+std::vector<std::string> AuthorsOf(const XmlNode& parent) {
+    std::vector<std::string> authors;
+    for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling()) {
+        if (child.IsComplete() && FeedElementName(child) == "author") {
+            AddAuthor(authors, AuthorText(child));
+        }
+    }
+    return authors;
+}
+
 ItemFields ReadEntry(const XmlNode& entry) {
     ItemFields fields;
     for (XmlNode child = entry.FirstChild(); child; child = child.NextSibling()) {
-        const std::string name = LowerName(child);
+        const std::string name = FeedElementName(child);
+        const bool asBefore = name == LowerName(child);
         if (name == "title") {
             const std::string type = AsciiLower(child.Attribute("type").value_or("text"));
-            fields.TitleIsPlainText = type == "text" || type == "text/plain";
-            fields.TitleText = child.Text();
+            if (HasText(child.Text())) {
+                fields.TitleIsPlainText = type == "text" || type == "text/plain";
+                fields.TitleText = child.Text();
+            }
+            if (asBefore) {
+                fields.PreviousTitleText = child.Text();
+            }
             fields.Earlier.Title = TrimmedText(child);
         } else if (name == "summary") {
-            fields.Summary = ResolveHtmlAddresses(ContentHtml(child), child);
+            const std::string html = ResolveHtmlAddresses(ContentHtml(child), child);
+            if (HasText(html)) {
+                fields.Summary = html;
+            }
+            if (asBefore) {
+                fields.PreviousSummary = html;
+            }
             fields.Earlier.Description = TrimmedText(child);
         } else if (name == "content") {
-            fields.Content = ResolveHtmlAddresses(ContentHtml(child), child);
-        } else if (name == "author") {
-            fields.Article.Autor = AuthorText(child);
+            const std::string html = ResolveHtmlAddresses(ContentHtml(child), child);
+            if (HasText(html)) {
+                fields.Content = html;
+            }
+            if (asBefore) {
+                fields.PreviousContent = html;
+            }
+        } else if (name == "author" || name == "dc:creator") {
+            AddAuthor(fields.Authors, AuthorText(child));
+        } else if (name == "source") {
+            fields.SourceAuthors = AuthorsOf(child);
         } else if (name == "published" || name == "created" || name == "issued") {
-            if (fields.DateText.empty() || name == "published") {
+            if (HasText(child.Text()) && (!HasText(fields.DateText) || name == "published")) {
                 fields.DateText = child.Text();
             }
         } else if (name == "updated" || name == "modified") {
-            fields.UpdatedText = child.Text();
+            if (HasText(child.Text())) {
+                fields.UpdatedText = child.Text();
+            }
         } else if (name == "link") {
-            ReadEntryLink(child, fields);
+            ReadEntryLink(child, asBefore, fields);
         } else if (name == "id") {
             fields.Article.Guid = TrimmedText(child);
+        } else {
+            ReadSharedChild(child, name, fields);
         }
     }
     return fields;
 }
 
-void FinishArticle(ItemFields fields, FeedParseState& state) {
-    CRSSFeed& article = fields.Article;
-    article.Description = !Trim(fields.Content).empty() ? fields.Content : fields.Summary;
-    article.Description += EnclosuresHtml(fields.Enclosures);
-    if (!fields.AlternateLink.empty()) {
-        article.Link = fields.AlternateLink;
-    } else if (!fields.PermaLink.empty()) {
-        article.Link = fields.PermaLink;
-    } else {
-        article.Link = fields.OtherLink;
-    }
+std::string ChooseLink(const std::string& alternate, const ItemFields& fields) {
+    return !alternate.empty()          ? alternate
+           : !fields.PermaLink.empty() ? fields.PermaLink
+                                       : fields.OtherLink;
+}
+
+std::string TitleOf(const std::string& text, bool plainText, const std::string& description,
+                    const std::string& link, const std::vector<Enclosure>& enclosures) {
     // References are resolved in plain-text titles as well: feeds escape them twice often.
-    article.Title = fields.TitleIsPlainText
-                        ? HtmlToPlainText(EscapeHtml(DecodeHtmlEntities(fields.TitleText)))
-                        : HtmlToPlainText(fields.TitleText);
-    if (article.Title.empty()) {
+    std::string title =
+        plainText ? HtmlToPlainText(EscapeHtml(DecodeHtmlEntities(text))) : HtmlToPlainText(text);
+    if (title.empty()) {
         // Micro-blog posts have no title: the start of the text stands in for it.
-        article.Title = TitleFromText(article.Description);
+        title = TitleFromText(description);
     }
-    if (article.Title.empty()) {
-        article.Title = !article.Link.empty()       ? article.Link
-                        : fields.Enclosures.empty() ? std::string()
-                                                    : fields.Enclosures.front().Url;
+    if (title.empty()) {
+        title = !link.empty() ? link : enclosures.empty() ? std::string() : enclosures.front().Url;
     }
+    return Utf8TruncateBytes(title, kMaxTitleBytes);
+}
+
+// What the versions before took from the item, kept where it differs from today's reading.
+void KeepPreviousReading(const ItemFields& fields, bool entry, const CRSSFeed& article,
+                         EarlierReading& earlier) {
+    const std::string text =
+        HasText(fields.PreviousContent) ? fields.PreviousContent : fields.PreviousSummary;
+    const std::string link = Utf8TruncateBytes(
+        ChooseLink(entry ? fields.PreviousAlternateLink : fields.PreviousLink, fields),
+        kMaxAddressBytes);
+    const EarlierReading::Form today{article.Title, article.Description, article.Link};
+    for (const char separator : {'.', ','}) {
+        const std::string description = Utf8TruncateBytes(
+            text + EnclosuresHtml(fields.Enclosures, separator), kMaxDescriptionBytes);
+        EarlierReading::Form form{TitleOf(fields.PreviousTitleText, fields.TitleIsPlainText,
+                                          description, link, fields.Enclosures),
+                                  description, link};
+        // Without a title that version dropped the item: nothing of it can be stored.
+        if (!form.Title.empty() && form != today &&
+            std::find(earlier.Previous.begin(), earlier.Previous.end(), form) ==
+                earlier.Previous.end()) {
+            earlier.Previous.push_back(std::move(form));
+        }
+    }
+}
+
+void FinishArticle(ItemFields fields, bool entry, FeedParseState& state) {
+    CRSSFeed& article = fields.Article;
+    const std::string& content = HasText(fields.Content) ? fields.Content : fields.XhtmlBody;
+    const std::string& summary = HasText(fields.Summary) ? fields.Summary : fields.DcDescription;
+    if (!HasText(fields.TitleText) && HasText(fields.DcTitle)) {
+        fields.TitleText = fields.DcTitle;
+        fields.TitleIsPlainText = false;
+    }
+    article.Description = HasText(content) ? content
+                          : HasText(summary)
+                              ? summary
+                              : MediaHtml(fields.Media, HtmlToPlainText(fields.TitleText));
+    article.Description += EnclosuresHtml(fields.Enclosures);
+    article.Link = ChooseLink(fields.AlternateLink, fields);
+    article.Title = TitleOf(fields.TitleText, fields.TitleIsPlainText, article.Description,
+                            article.Link, fields.Enclosures);
     if (article.Title.empty()) {
         return;
     }
-    article.Title = Utf8TruncateBytes(article.Title, kMaxTitleBytes);
-    article.Autor = Utf8TruncateBytes(article.Autor, kMaxAuthorBytes);
+    // An Atom entry without an author has its source's, or else the feed's.
+    if (entry && fields.Authors.empty()) {
+        fields.Authors = !fields.SourceAuthors.empty() ? fields.SourceAuthors : state.FeedAuthors;
+    }
+    article.Autor = Utf8TruncateBytes(JoinedAuthors(fields.Authors), kMaxAuthorBytes);
     article.Link = Utf8TruncateBytes(article.Link, kMaxAddressBytes);
     article.Guid = Utf8TruncateBytes(article.Guid, kMaxAddressBytes);
     article.Description = Utf8TruncateBytes(article.Description, kMaxDescriptionBytes);
+    KeepPreviousReading(fields, entry, article, fields.Earlier);
     article.Active = true;
     article.Readed = false;
     article.Image = Utf8TruncateBytes(state.ImageUrl, kMaxAddressBytes);
     article.PullTime = state.PullTime;
-    const std::string& dateText =
-        Trim(fields.DateText).empty() ? fields.UpdatedText : fields.DateText;
+    const std::string& dateText = HasText(fields.DateText)      ? fields.DateText
+                                  : HasText(fields.DcTermsDate) ? fields.DcTermsDate
+                                                                : fields.UpdatedText;
     article.Date = NormalizeFeedDate(dateText);
     if (article.Date.empty()) {
         article.Date = state.UndatedDate;
@@ -203,13 +386,22 @@ void FinishArticle(ItemFields fields, FeedParseState& state) {
 }
 
 void HandleElement(const XmlNode& element, FeedParseState& state) {
-    const std::string name = LowerName(element);
+    // An element the reading of a broken document never saw the end of may be cut anywhere:
+    // its article is not taken rather than taken wrong.
+    if (!element.IsComplete() && FeedElementName(element) != "feed") {
+        return;
+    }
+    const std::string name = FeedElementName(element);
     if (name == "image") {
         ReadImage(element, state);
     } else if (name == "item") {
-        FinishArticle(ReadItem(element), state);
+        FinishArticle(ReadItem(element), false, state);
     } else if (name == "entry") {
-        FinishArticle(ReadEntry(element), state);
+        FinishArticle(ReadEntry(element), true, state);
+    } else if (name == "feed") {
+        // The authors of an Atom feed are those of every entry that names none (the element
+        // may stand after the entries too).
+        state.FeedAuthors = AuthorsOf(element);
     }
 }
 

@@ -17,6 +17,16 @@ struct EarlierReading {
     std::string Title;  // empty when that version dropped the item
     std::string Description;
     std::string Link;
+    // The forms the versions before stored the item in (before Media RSS, Dublin Core titles
+    // and texts and elements by their namespace were read, with sizes written with a point
+    // or a comma as the process's locale had it), as far as they differ from today's article.
+    struct Form {
+        std::string Title;
+        std::string Description;
+        std::string Link;
+        bool operator==(const Form&) const = default;
+    };
+    std::vector<Form> Previous;
 };
 
 // What the walk over one feed document carries from node to node.
@@ -32,6 +42,8 @@ struct FeedParseState {
     // The address of the latest "url" child of an "image" met so far; articles get the
     // picture seen before them, never one further down.
     std::string ImageUrl;
+    // The authors of the Atom feed being read, for its entries that name none.
+    std::vector<std::string> FeedAuthors;
     // `now` as "%Y-%m-%d %H:%M", the PullTime of every article.
     std::string PullTime;
     // `now` as "%Y-%m-%d %H:%M:%S", the Date of an article whose feed gives none.

@@ -3,8 +3,32 @@
 #include "core/fetch/feed_document.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_caps.h"
+#include "core/model/utf8.h"
 
 namespace kestrova {
+namespace {
+
+// Earlier versions read a document declared ISO-8859-1 as such, with control characters
+// where Windows-1252 has quotes and dashes; their stored articles must still be known.
+void KeepLatin1Reading(ParsedFeed& feed) {
+    for (std::size_t i = 0; i < feed.Articles.size() && i < feed.Earlier.size(); ++i) {
+        const CRSSFeed& article = feed.Articles[i];
+        EarlierReading& earlier = feed.Earlier[i];
+        earlier.Title = Cp1252CharactersAsLatin1(earlier.Title);
+        earlier.Description = Cp1252CharactersAsLatin1(earlier.Description);
+        earlier.Link = Cp1252CharactersAsLatin1(earlier.Link);
+        std::vector<EarlierReading::Form> forms = std::move(earlier.Previous);
+        forms.push_back({article.Title, article.Description, article.Link});
+        earlier.Previous.clear();
+        for (const EarlierReading::Form& form : forms) {
+            earlier.Previous.push_back({Cp1252CharactersAsLatin1(form.Title),
+                                        Cp1252CharactersAsLatin1(form.Description),
+                                        Cp1252CharactersAsLatin1(form.Link)});
+        }
+    }
+}
+
+}  // namespace
 
 FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType,
                           const std::string& address, std::time_t now,
@@ -24,6 +48,18 @@ FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType
     }
     for (CRSSFeed& article : reading.Feed.Articles) {
         CapArticleFields(article);
+    }
+    if ((document.Repairs & kRepairLatin1AsCp1252) != 0) {
+        KeepLatin1Reading(reading.Feed);
+    }
+    if ((document.Repairs & kRepairReadToFault) != 0) {
+        // Nothing before the fault is nothing at all: an HTML page stays refused as one.
+        if (reading.Feed.Articles.empty()) {
+            reading.Reason = document.Reason;
+            reading.Feed = {};
+            return reading;
+        }
+        reading.ReadPartly = document.Reason;
     }
     reading.Reason = NotAFeedReason(document.Document, reading.Feed.Articles.size());
     reading.Ok = reading.Reason.empty();

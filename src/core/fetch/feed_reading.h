@@ -17,6 +17,9 @@ struct FeedReading {
     // 30 s", "too large (more than 67108864 bytes)", "not well-formed at line 3: ...",
     // "not a feed (root element html)". Empty when Ok.
     std::string Reason;
+    // Set when the document was not well-formed and only the articles before its first fault
+    // were taken: that fault ("not well-formed at line 3: ...").
+    std::string ReadPartly;
     // False when the download failed, true when the document was at fault.
     bool Downloaded = false;
     ParsedFeed Feed;

@@ -68,4 +68,11 @@ std::string FeedFailureReason(const FeedResult& result) {
     return {};
 }
 
+std::string FeedResultNote(const FeedResult& result) {
+    if (!result.Succeeded() || result.ReadPartly.empty()) {
+        return {};
+    }
+    return LoadText(16100, "teilweise gelesen") + ": " + result.ReadPartly;
+}
+
 }  // namespace kestrova

@@ -35,6 +35,9 @@ struct FeedResult {
     // The reason in the reader's own words ("HTTP status 404", "not well-formed at line 3:
     // ...", "cannot write ..."); shown as it is for a refused document.
     std::string Detail;
+    // A success that took only the articles before a fault of a document that is not
+    // well-formed: the fault in the reader's words ("not well-formed at line 3: ...").
+    std::string ReadPartly;
 
     bool Succeeded() const { return Failure == FeedFailure::None; }
     // The small integer the update run counts: the number of new articles, -1 for a fault of
@@ -48,5 +51,9 @@ struct FeedResult {
 // The reason of a failed update as shown to the user, such as "HTTP-Status 404"; empty when the
 // update succeeded.
 std::string FeedFailureReason(const FeedResult& result);
+
+// What a user should know about an update that succeeded, such as "read partly: not
+// well-formed at line 3: ..."; empty when there is nothing.
+std::string FeedResultNote(const FeedResult& result);
 
 }  // namespace kestrova

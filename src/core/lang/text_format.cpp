@@ -59,4 +59,13 @@ std::string FormatLoadedText(long id, std::string_view fallback,
     return FormatText(LoadText(id, fallback), fallback, arguments);
 }
 
+std::string FormatDecimal(double value) {
+    // The language file names its separator; the built-in German texts use a comma.
+    const std::string separator = LoadText(16101, ",");
+    const char mark = separator == "." ? '.' : ',';
+    const bool negative = value < 0;
+    const auto tenths = static_cast<long long>((negative ? -value : value) * 10 + 0.5);
+    return (negative ? "-" : "") + std::to_string(tenths / 10) + mark + std::to_string(tenths % 10);
+}
+
 }  // namespace kestrova

@@ -19,4 +19,8 @@ std::string FormatText(std::string_view pattern, std::string_view fallback,
 std::string FormatLoadedText(long id, std::string_view fallback,
                              std::initializer_list<TextArgument> arguments);
 
+// `value` with one decimal, its separator that of the interface language ("84.6" in English,
+// "84,6" in German), whatever the locale of the process.
+std::string FormatDecimal(double value);
+
 }  // namespace kestrova

@@ -1,5 +1,7 @@
 #include "core/model/utf8.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace kestrova {
@@ -102,6 +104,28 @@ std::string Cp1252ToUtf8(std::string_view text) {
         } else {
             AppendUtf8(out, byte);
         }
+    }
+    return out;
+}
+
+std::string Cp1252CharactersAsLatin1(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char32_t cp;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = SequenceLength(text, pos, &cp);
+        if (length == 0) {
+            out += text[pos++];
+            continue;
+        }
+        const char16_t* const end = kCp1252High + 32;
+        const char16_t* found = cp >= 0x100 ? std::find(kCp1252High, end, cp) : end;
+        if (found != end) {
+            AppendUtf8(out, static_cast<char32_t>(0x80 + (found - kCp1252High)));
+        } else {
+            out.append(text, pos, length);
+        }
+        pos += length;
     }
     return out;
 }

@@ -13,6 +13,11 @@ bool IsValidUtf8(std::string_view text);
 // Decodes Windows-1252 (a superset of ISO-8859-1 for printable text) into UTF-8.
 std::string Cp1252ToUtf8(std::string_view text);
 
+// The reverse for the characters Windows-1252 adds to ISO-8859-1: valid UTF-8 text with each
+// of them (the euro sign, curly quotes, dashes, ...) written as the ISO-8859-1 control
+// character of the same byte, as an ISO-8859-1 reading gives them.
+std::string Cp1252CharactersAsLatin1(std::string_view text);
+
 // Returns the text unchanged when it is valid UTF-8, otherwise decoded as Windows-1252.
 std::string ToValidUtf8(std::string_view text);
 

@@ -249,10 +249,39 @@ std::string DescribeParseError(const xmlError* error) {
 // ones follow from it and say less.
 thread_local std::string* tFirstError = nullptr;
 
+// Set while a document is loaded that is to be kept up to its first fault.
+thread_local xmlParserCtxtPtr tStopAtFault = nullptr;
+thread_local bool tFaultStopped = false;
+
+// Marks the elements open at a fault; the address only tells them apart from the others.
+char gIncompleteMark = 0;
+
+// A namespace problem (an undeclared prefix) leaves a document well-formed; anything else of
+// error level makes it not well-formed.
+bool IsFault(const xmlError* error) {
+    return error->level == XML_ERR_FATAL ||
+           (error->level == XML_ERR_ERROR && error->domain != XML_FROM_NAMESPACE);
+}
+
 void RecordFirstError(void*, xmlErrorPtr error) {
     if (tFirstError != nullptr && tFirstError->empty() && error != nullptr &&
         error->level >= XML_ERR_ERROR) {
         *tFirstError = DescribeParseError(error);
+    }
+    if (tStopAtFault != nullptr && error != nullptr && IsFault(error)) {
+        // Recovery would go on past the fault and guess at what follows: the document ends
+        // here, and the elements still open lose their end.
+        xmlParserCtxtPtr context = tStopAtFault;
+        tStopAtFault = nullptr;
+        tFaultStopped = true;
+        if (tFirstError != nullptr) {
+            *tFirstError = DescribeParseError(error);  // the fault, not an earlier namespace slip
+        }
+        for (xmlNodePtr open = context->node; open != nullptr && open->type == XML_ELEMENT_NODE;
+             open = open->parent) {
+            open->_private = &gIncompleteMark;
+        }
+        xmlStopParser(context);
     }
 }
 
@@ -296,6 +325,28 @@ std::string XmlNode::Name() const {
         default:
             return FromXml(node_->name);
     }
+}
+
+std::string XmlNode::LocalName() const {
+    if (!node_) {
+        return {};
+    }
+    if (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE) {
+        return FromXml(node_->name);
+    }
+    return Name();
+}
+
+std::string XmlNode::NamespaceUri() const {
+    if (!node_ || (node_->type != XML_ELEMENT_NODE && node_->type != XML_ATTRIBUTE_NODE) ||
+        node_->ns == nullptr) {
+        return {};
+    }
+    return FromXml(node_->ns->href);
+}
+
+bool XmlNode::IsComplete() const {
+    return !node_ || node_->type != XML_ELEMENT_NODE || node_->_private != &gIncompleteMark;
 }
 
 XmlNodeType XmlNode::Type() const {
@@ -525,8 +576,37 @@ bool XmlDocument::LoadMemory(std::string_view data) {
 
 bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOptions,
                              std::string* problem) {
+    const Clock::time_point start = Clock::now();
+    std::string reason;
+    if (Load(data, loadOptions, &reason, false) || !loadOptions.KeepBeforeFault ||
+        !limitProblem_.empty()) {
+        if (problem) {
+            *problem = std::move(reason);
+        }
+        return doc_ != nullptr;
+    }
+    // Read again only up to the fault, within what is left of the time budget. Only a
+    // document the strict reading refused gets here: recovery mode never decides what is
+    // well-formed.
+    const XmlReadLimits limits = limits_;
+    if (limits_.TimeBudget.count() > 0) {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        limits_.TimeBudget = std::max(std::chrono::milliseconds(1), limits_.TimeBudget - spent);
+    }
+    const bool kept = Load(data, loadOptions, nullptr, true);
+    limits_ = limits;
+    if (problem) {
+        *problem = std::move(reason);
+    }
+    return kept;
+}
+
+bool XmlDocument::Load(std::string_view data, const XmlLoadOptions& loadOptions,
+                       std::string* problem, bool toFault) {
     Release();
     limitProblem_.clear();
+    partial_ = false;
     ParseGuard guard;
     if (limits_.TimeBudget.count() > 0) {
         guard.Budget = limits_.TimeBudget;
@@ -564,9 +644,14 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
     std::string firstError;
     context->sax->serror = RecordFirstError;
     tFirstError = &firstError;
-    const int options = StartsWithOwnRoot(data, loadOptions.OwnRoot)
-                            ? kParseOptions | XML_PARSE_HUGE
-                            : kParseOptions;
+    int options = StartsWithOwnRoot(data, loadOptions.OwnRoot) ? kParseOptions | XML_PARSE_HUGE
+                                                               : kParseOptions;
+    tFaultStopped = false;
+    if (toFault) {
+        // Recovery mode only so that libxml2 hands over the tree; the first fault stops it.
+        options |= XML_PARSE_RECOVER;
+        tStopAtFault = context;
+    }
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load. Between the
     // chunks the deadline is checked.
@@ -575,9 +660,12 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
     const char* encoding = loadOptions.Encoding.empty() ? nullptr : loadOptions.Encoding.c_str();
     xmlDocPtr parsed =
         xmlCtxtReadIO(context, MemoryReader::Read, nullptr, &reader, url, encoding, options);
-    const bool wellFormed = parsed != nullptr && context->wellFormed && guard.Problem.empty();
+    const bool faultKept = toFault && tFaultStopped && parsed != nullptr && guard.Problem.empty();
+    const bool wellFormed = faultKept || (!toFault && parsed != nullptr && context->wellFormed &&
+                                          guard.Problem.empty());
     tFirstError = nullptr;
-    if (!wellFormed && problem) {
+    tStopAtFault = nullptr;
+    if ((!wellFormed || faultKept) && problem) {
         *problem = !guard.Problem.empty() ? guard.Problem
                    : !firstError.empty()  ? firstError
                                           : DescribeParseError(xmlCtxtGetLastError(context));
@@ -591,6 +679,7 @@ bool XmlDocument::LoadMemory(std::string_view data, const XmlLoadOptions& loadOp
         return false;
     }
     doc_ = parsed;
+    partial_ = faultKept;
     DropLayoutWhitespace(reinterpret_cast<xmlNodePtr>(doc_));
     if (limits_.TextBudget > 0) {
         textLeft_ = std::make_unique<std::size_t>(limits_.TextBudget);

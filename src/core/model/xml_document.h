@@ -74,7 +74,15 @@ class XmlNode {
     // The node name: the qualified tag name of an element, "#text", "#cdata-section",
     // "#comment", "#document", or the target of a processing instruction.
     std::string Name() const;
+    // The name without its prefix, and the namespace the prefix (or a default namespace)
+    // binds it to; empty for a name in no namespace.
+    std::string LocalName() const;
+    std::string NamespaceUri() const;
     XmlNodeType Type() const;
+    // False for an element whose end tag the parse never reached: in a document read only up
+    // to a fault (see XmlLoadOptions::KeepBeforeFault), the element open at the fault and
+    // those around it.
+    bool IsComplete() const;
     // "element", "text", "cdatasection", "comment", ...
     std::string TypeName() const;
 
@@ -118,6 +126,10 @@ struct XmlLoadOptions {
     // with it has no prolog and so no document type that could declare entities: it is read
     // without libxml2's size limits, which would refuse long values the program wrote itself.
     std::string OwnRoot;
+    // A document that is not well-formed is kept as far as it was read before its first fault
+    // instead of being refused: nothing after the fault is in it, and the elements open at
+    // the fault are marked incomplete.
+    bool KeepBeforeFault = false;
 };
 
 class XmlDocument {
@@ -147,15 +159,23 @@ class XmlDocument {
     // The document node: select "Root/Child" paths from here.
     XmlNode Node() const;
     XmlNode RootElement() const;
+    // Set when the last load kept a document read only up to a fault (KeepBeforeFault); the
+    // fault then is in `problem` of LoadMemory.
+    bool ReadOnlyToFault() const { return partial_; }
 
   private:
     void Release();
+    // One parse; `toFault` keeps what comes before the first fault of a document that is not
+    // well-formed (in recovery mode, which is stopped at that fault).
+    bool Load(std::string_view data, const XmlLoadOptions& options, std::string* problem,
+              bool toFault);
 
     _xmlDoc* doc_ = nullptr;
     XmlReadLimits limits_;
     // What Text() may still return; reached from the nodes through the document.
     std::unique_ptr<std::size_t> textLeft_;
     std::string limitProblem_;
+    bool partial_ = false;
 };
 
 // Reads a file front to back without building a tree and hands over the attributes of every

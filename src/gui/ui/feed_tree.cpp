@@ -529,7 +529,7 @@ void CDlgLeftTree::ShowLastResult(QTreeWidgetItem* item, std::int32_t group,
     const std::optional<FeedResult> result = core_.Runner.LastResult(group, feedId);
     if (!result || result->Succeeded()) {
         item->setIcon(0, TreeFeedIcon());
-        item->setToolTip(0, QString());
+        item->setToolTip(0, result ? ToQString(FeedResultNote(*result)) : QString());
         return;
     }
     item->setIcon(

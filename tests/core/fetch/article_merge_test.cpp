@@ -175,7 +175,7 @@ TEST(MergeNewArticles, ArticlesStoredInTheirEarlierReadingStayKnown) {
     // Read now: the decoded title, the full content, the trimmed link.
     CRSSFeed parsed = Linked("Hello \xe2\x80\x93 world", "http://e.org/1");
     parsed.Description = "<p>The whole post</p>";
-    const EarlierReading earlier{"Hello &#8211; world", "The excerpt", " http://e.org/1 "};
+    const EarlierReading earlier{"Hello &#8211; world", "The excerpt", " http://e.org/1 ", {}};
     EXPECT_EQ(MergeNewArticles({parsed}, store, {earlier}), 0u);
     // Without the earlier reading it would come back.
     EXPECT_EQ(MergeNewArticles({parsed}, store), 1u);

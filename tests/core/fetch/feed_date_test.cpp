@@ -125,7 +125,50 @@ INSTANTIATE_TEST_SUITE_P(
         FeedDateCase{"a fraction of a minute before the zone", "2005-06-15T16:30.5+02:00",
                      1118845800},
         FeedDateCase{"a line break between date and time", "Wed, 15 Jun 2005\n 14:30:00 GMT",
-                     1118845800}));
+                     1118845800},
+        // Zone words beyond RFC 822.
+        FeedDateCase{"JST", "Wed, 15 Jun 2005 23:30:00 JST", 1118845800},
+        FeedDateCase{"AEST", "Thu, 16 Jun 2005 00:30:00 AEST", 1118845800},
+        FeedDateCase{"EEST", "Wed, 15 Jun 2005 17:30:00 EEST", 1118845800},
+        FeedDateCase{"IST", "Wed, 15 Jun 2005 20:00:00 IST", 1118845800},
+        FeedDateCase{"NZDT", "Thu, 16 Jun 2005 03:30:00 NZDT", 1118845800},
+        FeedDateCase{"AKDT", "Wed, 15 Jun 2005 06:30:00 AKDT", 1118845800},
+        FeedDateCase{"GMT+2", "Wed, 15 Jun 2005 16:30:00 GMT+2", 1118845800},
+        FeedDateCase{"UTC+02:00", "Wed, 15 Jun 2005 16:30:00 UTC+02:00", 1118845800},
+        FeedDateCase{"GMT-0530", "Wed, 15 Jun 2005 09:00:00 GMT-0530", 1118845800},
+        FeedDateCase{"ISO with GMT+1", "2005-06-15 15:30:00 GMT+1", 1118845800},
+        // Days that do not exist are no dates.
+        FeedDateCase{"31 February", "Thu, 31 Feb 2005 14:30:00 GMT", 0},
+        FeedDateCase{"29 February of a common year", "2005-02-29T14:30:00Z", 0},
+        FeedDateCase{"31 April", "31 Apr 2005", 0},
+        FeedDateCase{"29 February of a leap year", "2004-02-29T00:00:00Z", 1078012800},
+        // Month and day names of other languages.
+        FeedDateCase{"French", "mer., 15 juin 2005 16:30:00 +0200", 1118845800},
+        FeedDateCase{"French with accents",
+                     "jeu., 15 d\xc3\xa9"
+                     "c. 2005 14:30:00 GMT",
+                     1134657000},
+        FeedDateCase{"French juillet short", "15 juil. 2005 14:30:00 GMT", 1121437800},
+        FeedDateCase{"Spanish", "mi\xc3\xa9, 15 jun 2005 14:30:00 GMT", 1118845800},
+        FeedDateCase{"Spanish long form", "15 de junio de 2005 14:30:00 GMT", 1118845800},
+        FeedDateCase{"Spanish abbreviation",
+                     "s\xc3\xa1"
+                     "b, 15 ene 2005 14:30:00 GMT",
+                     1105799400},
+        FeedDateCase{"Portuguese", "Qua, 15 Out 2005 14:30:00 GMT", 1129386600},
+        FeedDateCase{"Portuguese weekday with -feira", "Quarta-feira, 15 Dez 2005 14:30:00 GMT",
+                     1134657000},
+        FeedDateCase{"Portuguese month with cedilla", "15 Mar\xc3\xa7o 2005 14:30:00 GMT",
+                     1110897000},
+        FeedDateCase{"ambiguous start of a month name", "15 jui 2005 14:30:00 GMT", 0},
+        // Month first, with a 12-hour clock.
+        FeedDateCase{"month first with PM", "Dec 16 2023 02:02:33 PM", 1702735353},
+        FeedDateCase{"month first with AM and comma", "December 16, 2023 12:02 AM", 1702684920},
+        FeedDateCase{"month first with weekday and zone", "Sat, Dec 16, 2023 9:02:33 AM EST",
+                     1702735353},
+        FeedDateCase{"C library form", "Sat Dec 16 14:02:33 2023", 1702735353},
+        FeedDateCase{"PM on an RFC 822 date", "15 Jun 2005 02:30 PM GMT", 1118845800},
+        FeedDateCase{"hour 13 with PM", "15 Jun 2005 13:30 PM GMT", 0}));
 
 // What the feed reading stores, the article list reads back as the same moment.
 TEST_P(ParseFeedDateTest, StoredFormReadsBackAsTheSameMoment) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/fetch/feed_reading.h"
 #include "support/test_support.h"
 
 namespace kestrova {
@@ -78,10 +79,12 @@ struct RefusalCase {
 
 class FeedDocumentRefusals : public testing::TestWithParam<RefusalCase> {};
 
+// Nothing complete comes before their fault, so the feed reading has nothing to keep.
 TEST_P(FeedDocumentRefusals, StayRefusedWithTheirReason) {
-    const FeedDocument feed = LoadFeedDocument(GetParam().Bytes, "", "");
-    EXPECT_FALSE(feed.Loaded);
-    EXPECT_EQ(feed.Reason, GetParam().Reason);
+    const FeedReading reading = ReadFeedBytes(GetParam().Bytes, "", "", 0);
+    EXPECT_FALSE(reading.Ok);
+    EXPECT_EQ(reading.Reason, GetParam().Reason);
+    EXPECT_TRUE(reading.Feed.Articles.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -265,5 +265,27 @@ TEST_F(FeedDownloaderTest, AFailedFeedKeepsItsReasonForTheRun) {
     EXPECT_EQ(downloader.LastReason(), "");
 }
 
+// A document that breaks off after some items gives those and says so; the rest come with a
+// later update that reads whole.
+TEST_F(FeedDownloaderTest, ABrokenFeedGivesTheArticlesBeforeItsFaultWithANote) {
+    const std::string whole = RssFeed(3);
+    server.Serve("/feed.xml", 200,
+                 whole.substr(0, whole.find("<item><title>Item 3")) + "<item><ti");
+    AddFeed("Feed", "/feed.xml");
+    const FeedResult partly = downloader.Update(group, 0, false, observer);
+    ASSERT_TRUE(partly.Succeeded()) << FeedFailureReason(partly);
+    EXPECT_EQ(partly.NewArticles, 2);
+    EXPECT_EQ(partly.ReadPartly.rfind("not well-formed at line 1: ", 0), 0u) << partly.ReadPartly;
+    EXPECT_EQ(FeedResultNote(partly).rfind("teilweise gelesen: not well-formed at line 1", 0), 0u);
+    ASSERT_EQ(Stored("Feed").size(), 2u);
+    EXPECT_EQ(store.Group(group).Feed(0).Unread, 2u);
+
+    server.Serve("/feed.xml", 200, whole);
+    const FeedResult complete = downloader.Update(group, 0, false, observer);
+    EXPECT_EQ(complete.NewArticles, 1);
+    EXPECT_EQ(complete.ReadPartly, "");
+    EXPECT_EQ(FeedResultNote(complete), "");
+}
+
 }  // namespace
 }  // namespace kestrova

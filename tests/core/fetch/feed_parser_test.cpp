@@ -103,10 +103,12 @@ TEST(FeedParser, ArticlesWithoutATitleAreTitledByTheStartOfTheirText) {
         <item><description>A rather long post without any title, as micro-blogs write them every day, and more words</description></item>
         </channel></rss>)");
     // Only an item with nothing at all to show is dropped.
-    EXPECT_THAT(Titles(articles),
-                ElementsAre("No title", "Blank title", "http://example.com/3", "Kept",
-                            "A rather long post without any title, as micro-blogs write them "
-                            "every day, and\xE2\x80\xA6"));
+    // A later empty title does not take away the earlier one.
+    EXPECT_THAT(
+        Titles(articles),
+        ElementsAre("No title", "Blank title", "http://example.com/3", "Kept", "Emptied later",
+                    "A rather long post without any title, as micro-blogs write them "
+                    "every day, and\xE2\x80\xA6"));
 }
 
 TEST(FeedParser, LaterChildWinsWhenTwoChildrenFeedTheSameField) {
@@ -122,10 +124,11 @@ TEST(FeedParser, LaterChildWinsWhenTwoChildrenFeedTheSameField) {
         </channel></rss>)");
     ASSERT_EQ(articles.size(), 2u);
     EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 16, 10, 0, 0));
-    EXPECT_EQ(articles[0].Autor, "Author");
+    // Authors are not replaced but listed, in document order.
+    EXPECT_EQ(articles[0].Autor, "Creator, Author");
     EXPECT_EQ(articles[1].Title, "Second title");
     EXPECT_EQ(articles[1].Date, LocalDate(2005, 6, 16, 8, 0, 0));
-    EXPECT_EQ(articles[1].Autor, "Creator");
+    EXPECT_EQ(articles[1].Autor, "Author, Creator");
     EXPECT_EQ(articles[1].Link, "http://example.com/b");
 }
 
@@ -145,7 +148,8 @@ TEST(FeedParser, UndatedArticlesGetTheFetchTimeWithSeconds) {
     EXPECT_EQ(articles[1].Date, NowWithSeconds());
     // A text that names no date is kept as the feed wrote it.
     EXPECT_EQ(articles[2].Date, "2005");
-    EXPECT_EQ(articles[3].Date, NowWithSeconds());
+    // A later empty date element does not take away the earlier date.
+    EXPECT_EQ(articles[3].Date, LocalDate(2005, 6, 15, 14, 30, 0));
 }
 
 TEST(FeedParser, TakesAtomEntryFieldsFromItsChildren) {
@@ -186,7 +190,7 @@ TEST(FeedParser, TakesAtomEntryFieldsFromItsChildren) {
     EXPECT_EQ(articles[2].Link, "");
 }
 
-TEST(FeedParser, MatchesNamesInAnyCaseButOnlyWithoutAForeignPrefix) {
+TEST(FeedParser, MatchesNamesInAnyCaseAndByNamespaceWhateverThePrefix) {
     const ArticleList articles = Parse(R"(<RSS xmlns:DC="http://purl.org/dc/elements/1.1/"
         xmlns:x="http://purl.org/dc/elements/1.1/" xmlns:rss="http://purl.org/rss/1.0/"
         xmlns:atom="http://www.w3.org/2005/Atom"><Channel>
@@ -199,8 +203,10 @@ TEST(FeedParser, MatchesNamesInAnyCaseButOnlyWithoutAForeignPrefix) {
         <atom:entry><atom:title>Prefixed entry</atom:title></atom:entry>
         <item><title>Other prefix</title><x:creator>Ex</x:creator><creator>Bare</creator>
           <x:date>2005-06-15</x:date></item>
+        <item><title>Unbound prefix</title><dc:creator>Undeclared</dc:creator></item>
         </Channel></RSS>)");
-    ASSERT_THAT(Titles(articles), ElementsAre("Upper", "Atom upper", "Other prefix"));
+    ASSERT_THAT(Titles(articles), ElementsAre("Upper", "Atom upper", "Prefixed item",
+                                              "Prefixed entry", "Other prefix", "Unbound prefix"));
     EXPECT_EQ(articles[0].Description, "D");
     EXPECT_EQ(articles[0].Link, "http://example.com/u");
     EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 15, 14, 30, 0));
@@ -208,8 +214,140 @@ TEST(FeedParser, MatchesNamesInAnyCaseButOnlyWithoutAForeignPrefix) {
     EXPECT_EQ(articles[0].Image, "http://example.com/logo.png");
     // Attribute names keep their case.
     EXPECT_EQ(articles[1].Link, "http://example.com/a");
-    EXPECT_EQ(articles[2].Autor, "");
-    EXPECT_EQ(articles[2].Date, NowWithSeconds());
+    // The Dublin Core namespace under another prefix is Dublin Core; a name without it is not.
+    EXPECT_EQ(articles[4].Autor, "Ex");
+    EXPECT_EQ(articles[4].Date, LocalDate(2005, 6, 15, 0, 0, 0));
+    // A prefix bound to nothing is read by its name as written.
+    EXPECT_EQ(articles[5].Autor, "Undeclared");
+}
+
+TEST(FeedParser, ReadsAtomAndRss10UnderAnyPrefix) {
+    const ArticleList atom = Parse(R"(<a:feed xmlns:a="http://www.w3.org/2005/Atom">
+        <a:title>Prefixed</a:title>
+        <a:entry><a:title>Atom entry</a:title><a:link href="http://example.com/a"/>
+          <a:summary>Sum</a:summary><a:author><a:name>Anna</a:name></a:author>
+          <a:published>2005-06-15T14:30:00Z</a:published></a:entry></a:feed>)");
+    ASSERT_EQ(atom.size(), 1u);
+    EXPECT_EQ(atom[0].Title, "Atom entry");
+    EXPECT_EQ(atom[0].Link, "http://example.com/a");
+    EXPECT_EQ(atom[0].Description, "Sum");
+    EXPECT_EQ(atom[0].Autor, "Anna");
+    EXPECT_EQ(atom[0].Date, LocalDate(2005, 6, 15, 14, 30, 0));
+
+    const ArticleList rdf =
+        Parse(R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"
+        xmlns:r="http://purl.org/rss/1.0/"><r:channel><r:title>C</r:title></r:channel>
+        <r:item><r:title>RDF item</r:title><r:link>http://example.com/r</r:link>
+          <r:description>Text</r:description></r:item></rdf:RDF>)");
+    ASSERT_EQ(rdf.size(), 1u);
+    EXPECT_EQ(rdf[0].Title, "RDF item");
+    EXPECT_EQ(rdf[0].Link, "http://example.com/r");
+    EXPECT_EQ(rdf[0].Description, "Text");
+}
+
+TEST(FeedParser, AtomEntriesWithoutAnAuthorHaveTheirSourcesOrTheFeeds) {
+    const ArticleList articles = Parse(R"(<feed xmlns="http://www.w3.org/2005/Atom">
+        <entry><title>Feed's</title></entry>
+        <entry><title>Own</title><author><name>Ben</name></author></entry>
+        <entry><title>Source's</title>
+          <source><author><name>Carl</name></author></source></entry>
+        <entry><title>Two</title><author><name>Anna</name></author>
+          <author><name>Ben</name><email>ben@example.org</email></author>
+          <author><name>Anna</name></author></entry>
+        <author><name>Dora</name></author><author><name>Emil</name></author>
+        </feed>)");
+    ASSERT_EQ(articles.size(), 4u);
+    // The feed's authors stand after the entries here: they count all the same.
+    EXPECT_EQ(articles[0].Autor, "Dora, Emil");
+    EXPECT_EQ(articles[1].Autor, "Ben");
+    EXPECT_EQ(articles[2].Autor, "Carl");
+    // Every author once, in document order.
+    EXPECT_EQ(articles[3].Autor, "Anna, Ben <ben@example.org>");
+}
+
+struct EmptyLaterCase {
+    const char* What;
+    const char* Children;
+    std::string CRSSFeed::*Field;
+    std::string Expected;
+};
+
+TEST(FeedParser, ALaterEmptyElementNeverWipesAnEarlierValue) {
+    const std::vector<EmptyLaterCase> cases = {
+        {"author", "<author>Ann</author><dc:creator/>", &CRSSFeed::Autor, "Ann"},
+        {"creator", "<dc:creator>Ann</dc:creator><author>  </author>", &CRSSFeed::Autor, "Ann"},
+        {"description", "<description>Text</description><description/>", &CRSSFeed::Description,
+         "Text"},
+        {"content", "<content:encoded>Full</content:encoded><content:encoded/>",
+         &CRSSFeed::Description, "Full"},
+        {"link", "<link>http://example.com/1</link><link> </link>", &CRSSFeed::Link,
+         "http://example.com/1"},
+        {"date", "<pubDate>2005-06-15T14:30:00Z</pubDate><pubDate/>", &CRSSFeed::Date,
+         LocalDate(2005, 6, 15, 14, 30, 0)},
+    };
+    for (const EmptyLaterCase& test : cases) {
+        const ArticleList articles =
+            Parse(std::string(R"(<rss xmlns:dc="http://purl.org/dc/elements/1.1/"
+                xmlns:content="http://purl.org/rss/1.0/modules/content/"><channel><item>
+                <title>T</title>)") +
+                  test.Children + "</item></channel></rss>");
+        ASSERT_EQ(articles.size(), 1u) << test.What;
+        EXPECT_EQ(articles[0].*test.Field, test.Expected) << test.What;
+    }
+}
+
+TEST(FeedParser, MediaRssGivesTheTextOfEntriesThatHaveNoOther) {
+    const ArticleList articles = Parse(R"(<feed xmlns="http://www.w3.org/2005/Atom"
+        xmlns:media="http://search.yahoo.com/mrss/"
+        xmlns:yt="http://www.youtube.com/xml/schemas/2015">
+        <entry><title>Video</title><link rel="alternate" href="https://video.example/w?v=1"/>
+          <media:group><media:title>Video</media:title>
+            <media:content url="https://video.example/v/1" type="application/x-shockwave-flash"/>
+            <media:thumbnail url="https://img.example/1.jpg" width="480" height="360"/>
+            <media:description>First line &amp; more
+Second line</media:description></media:group></entry>
+        <entry><title>Picture</title>
+          <media:content url="/p.jpg" medium="image"><media:title>Other name</media:title>
+          </media:content></entry>
+        <entry><title>Clip</title><media:content url="https://video.example/c.mp4" type="video/mp4"/>
+          <media:thumbnail url="https://img.example/c.jpg"/></entry>
+        <entry><title>Has text</title><summary>Summary</summary>
+          <media:description>Not shown</media:description></entry>
+        </feed>)");
+    ASSERT_EQ(articles.size(), 4u);
+    EXPECT_EQ(articles[0].Description,
+              "<p><img src=\"https://img.example/1.jpg\" alt=\"\"></p>"
+              "<p>First line &amp; more<br>Second line</p>");
+    // Relative addresses resolve like all others (here against nothing: they stay).
+    EXPECT_EQ(articles[1].Description,
+              "<p><b>Other name</b></p><p><img src=\"/p.jpg\" alt=\"\"></p>");
+    EXPECT_EQ(articles[2].Description,
+              "<p><video controls preload=\"none\" src=\"https://video.example/c.mp4\" "
+              "poster=\"https://img.example/c.jpg\"></video></p>");
+    EXPECT_EQ(articles[3].Description, "Summary");
+}
+
+TEST(FeedParser, ReadsDublinCoreTermsTitlesAndXhtmlBodies) {
+    const ArticleList articles = Parse(R"(<rss xmlns:dc="http://purl.org/dc/elements/1.1/"
+        xmlns:dcterms="http://purl.org/dc/terms/"><channel>
+        <item><dc:title>Only a DC title</dc:title><dc:description>DC text</dc:description>
+          <dcterms:modified>2005-06-16T10:00:00Z</dcterms:modified>
+          <dcterms:issued>2005-06-15T14:30:00Z</dcterms:issued></item>
+        <item><title>Both</title><dc:title>Not this</dc:title>
+          <description>Own text</description><dc:description>Not this</dc:description>
+          <body xmlns="http://www.w3.org/1999/xhtml"><p>Full <b>body</b></p></body>
+          <dcterms:created>2005-06-14T08:00:00Z</dcterms:created></item>
+        <item><title>Modified only</title>
+          <dcterms:modified>2005-06-16T10:00:00Z</dcterms:modified></item>
+        </channel></rss>)");
+    ASSERT_EQ(articles.size(), 3u);
+    EXPECT_EQ(articles[0].Title, "Only a DC title");
+    EXPECT_EQ(articles[0].Description, "DC text");
+    EXPECT_EQ(articles[0].Date, LocalDate(2005, 6, 15, 14, 30, 0));
+    EXPECT_EQ(articles[1].Title, "Both");
+    EXPECT_EQ(articles[1].Description, "<p>Full <b>body</b></p>");
+    EXPECT_EQ(articles[1].Date, LocalDate(2005, 6, 14, 8, 0, 0));
+    EXPECT_EQ(articles[2].Date, LocalDate(2005, 6, 16, 10, 0, 0));
 }
 
 TEST(FeedParser, FindsArticlesAtAnyDepthInDocumentOrder) {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "core/fetch/article_merge.h"
+#include "core/fetch/feed_result.h"
+#include "core/lang/load_text.h"
 #include "core/model/time_format.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -59,7 +62,7 @@ TEST(FeedReading, AtomLinksResolveAgainstXmlBaseAndPreferAlternate) {
     EXPECT_EQ(second.Description,
               "Plain text with a &lt;tag&gt; shown as written<p class=\"enclosure\"><a "
               "href=\"https://other.example.net/news/audio/second.mp3\">second.mp3</a> "
-              "(audio/mpeg, 2.0 MB)</p>");
+              "(audio/mpeg, 2,0 MB)</p>");
 }
 
 TEST(FeedReading, MicroBlogPostsWithoutTitlesAreKept) {
@@ -87,7 +90,7 @@ TEST(FeedReading, PodcastEpisodesOfferTheirEnclosures) {
     EXPECT_EQ(episode.Image, "https://pod.example.org/cover.jpg");
     EXPECT_EQ(episode.Description,
               "<p class=\"enclosure\"><a href=\"https://cdn.example.org/ep7.mp3\">ep7.mp3</a> "
-              "(audio/mpeg, 30.0 MB)</p>");
+              "(audio/mpeg, 30,0 MB)</p>");
     EXPECT_EQ(episode.Date, LocalDate(1715850000));  // 2024-05-16 09:00:00 UTC
 }
 
@@ -144,6 +147,141 @@ TEST(FeedReading, DownloadFailuresKeepTheirReason) {
     const FeedReading big = DownloadAndReadFeed(server.Url("/big"), temp, options, kNow);
     EXPECT_FALSE(big.Ok);
     EXPECT_EQ(big.Reason.rfind("too large", 0), 0u) << big.Reason;
+}
+
+TEST(FeedReading, EnclosureSizesAreWrittenInTheInterfaceLanguage) {
+    const std::string feed =
+        "<rss><channel><item><title>Episode</title><enclosure url=\"http://e.org/a.mp3\" "
+        "type=\"audio/mpeg\" length=\"88709120\"/></item></channel></rss>";
+    // The built-in texts are German.
+    const FeedReading german = ReadFeedBytes(feed, "", "", kNow);
+    ASSERT_TRUE(german.Ok) << german.Reason;
+    EXPECT_NE(german.Feed.Articles[0].Description.find("(audio/mpeg, 84,6 MB)"), std::string::npos)
+        << german.Feed.Articles[0].Description;
+    SetCurrentLanguage(LoadLanguageFile(std::string(KESTROVA_SOURCE_LANGUAGE_DIR) + "en-en.lng"));
+    const FeedReading english = ReadFeedBytes(feed, "", "", kNow);
+    SetCurrentLanguage(nullptr);
+    ASSERT_TRUE(english.Ok) << english.Reason;
+    EXPECT_NE(english.Feed.Articles[0].Description.find("(audio/mpeg, 84.6 MB)"), std::string::npos)
+        << english.Feed.Articles[0].Description;
+    // Stores written before hold either form, as the locale of the process had it: both stay
+    // known.
+    for (const char* stored : {"84.6", "84,6"}) {
+        CRSSFeed old = english.Feed.Articles[0];
+        old.Description = std::string(
+                              "<p class=\"enclosure\"><a href=\"http://e.org/a.mp3\">a.mp3</a> "
+                              "(audio/mpeg, ") +
+                          stored + " MB)</p>";
+        EXPECT_TRUE(IsKnownArticle(german.Feed.Articles[0], german.Feed.Earlier[0], {old}))
+            << stored;
+    }
+}
+
+TEST(FeedReading, KeepsTheArticlesBeforeTheFaultOfABrokenDocument) {
+    struct BrokenCase {
+        const char* What;
+        std::string Bytes;
+        std::vector<std::string> Titles;
+        std::string Fault;
+    };
+    const std::string start =
+        "<rss><channel>\n<item><title>One</title></item>\n"
+        "<item><title>Two</title></item>\n";
+    const std::vector<BrokenCase> cases = {
+        {"bad entity",
+         start + "<item><title>Three &bogus; x</title></item>\n"
+                 "<item><title>Four</title></item></channel></rss>",
+         {"One", "Two"},
+         "not well-formed at line 4: Entity 'bogus' not defined"},
+        {"cut off in an item",
+         start + "<item><title>Thr",
+         {"One", "Two"},
+         "not well-formed at line 4: "},
+        {"cut off after an item", start, {"One", "Two"}, "not well-formed at line 4: "},
+        {"mismatched end",
+         start + "<item><title>Three</item></channel></rss>",
+         {"One", "Two"},
+         "not well-formed at line 4: Opening and ending tag mismatch: title"},
+    };
+    for (const BrokenCase& broken : cases) {
+        const FeedReading reading = ReadFeedBytes(broken.Bytes, "", "", kNow);
+        ASSERT_TRUE(reading.Ok) << broken.What << ": " << reading.Reason;
+        std::vector<std::string> titles;
+        for (const CRSSFeed& article : reading.Feed.Articles) {
+            titles.push_back(article.Title);
+        }
+        EXPECT_EQ(titles, broken.Titles) << broken.What;
+        EXPECT_EQ(reading.Feed.Earlier.size(), titles.size()) << broken.What;
+        EXPECT_EQ(reading.ReadPartly.rfind(broken.Fault, 0), 0u)
+            << broken.What << ": " << reading.ReadPartly;
+    }
+    // The update succeeds with a note.
+    FeedResult result = FeedResult::Added(2);
+    result.ReadPartly = "not well-formed at line 4: Entity 'bogus' not defined";
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(FeedResultNote(result),
+              "teilweise gelesen: not well-formed at line 4: Entity 'bogus' not defined");
+    EXPECT_EQ(FeedResultNote(FeedResult::Added(2)), "");
+    // A whole document gets no note.
+    EXPECT_EQ(ReadFeedBytes(start + "</channel></rss>", "", "", kNow).ReadPartly, "");
+}
+
+TEST(FeedReading, Latin1DocumentsAreReadAsWindows1252) {
+    const std::string bytes =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item>"
+        "<title>\x93"
+        "Caf\xe9\x94 \x96 5 \x80</title><description>Text</description></item>"
+        "</channel></rss>";
+    const FeedReading reading = ReadFeedBytes(bytes, "", "", kNow);
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    const CRSSFeed& article = reading.Feed.Articles[0];
+    EXPECT_EQ(article.Title,
+              "\xe2\x80\x9c"
+              "Caf\xc3\xa9\xe2\x80\x9d \xe2\x80\x93 5 \xe2\x82\xac");
+    // The same without a declaration, with the charset from the server.
+    const std::string undeclared = bytes.substr(bytes.find("?>") + 2);
+    const FeedReading fromHeader =
+        ReadFeedBytes(undeclared, "text/xml; charset=iso-8859-1", "", kNow);
+    ASSERT_TRUE(fromHeader.Ok) << fromHeader.Reason;
+    EXPECT_EQ(fromHeader.Feed.Articles[0].Title, article.Title);
+    // Stores of earlier versions hold the control characters ISO-8859-1 gives those bytes.
+    CRSSFeed old = article;
+    old.Title =
+        "\xc2\x93"
+        "Caf\xc3\xa9\xc2\x94 \xc2\x96 5 \xc2\x80";
+    EXPECT_TRUE(IsKnownArticle(article, reading.Feed.Earlier[0], {old}));
+    EXPECT_FALSE(IsKnownArticle(article, EarlierReading{}, {old}));
+}
+
+// Articles stored by the reading before Media RSS and Dublin Core titles were read do not
+// come back as new.
+TEST(FeedReading, ArticlesStoredBeforeTheFullerReadingStayKnown) {
+    const FeedReading reading = ReadFeedBytes(
+        R"(<rss xmlns:media="http://search.yahoo.com/mrss/"
+            xmlns:dc="http://purl.org/dc/elements/1.1/"><channel>
+        <item><title>Episode</title><link>http://e.org/1</link>
+          <enclosure url="http://e.org/a.mp3" type="audio/mpeg"/>
+          <media:description>Notes</media:description></item>
+        <item><dc:title>Named</dc:title><description>Body text</description></item>
+        </channel></rss>)",
+        "", "", kNow);
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    ASSERT_EQ(reading.Feed.Articles.size(), 2u);
+    EXPECT_EQ(reading.Feed.Articles[0].Description,
+              "<p>Notes</p><p class=\"enclosure\"><a href=\"http://e.org/a.mp3\">a.mp3</a> "
+              "(audio/mpeg)</p>");
+    EXPECT_EQ(reading.Feed.Articles[1].Title, "Named");
+    // As stored before: no media text, and a title taken from the text.
+    CRSSFeed episode = reading.Feed.Articles[0];
+    episode.Description =
+        "<p class=\"enclosure\"><a href=\"http://e.org/a.mp3\">a.mp3</a> (audio/mpeg)</p>";
+    CRSSFeed named = reading.Feed.Articles[1];
+    named.Title = "Body text";
+    const ArticleList stored = {episode, named};
+    ArticleList merged = stored;
+    EXPECT_EQ(MergeNewArticles(reading.Feed.Articles, merged, reading.Feed.Earlier), 0u);
+    ArticleList withoutEarlier = stored;
+    EXPECT_EQ(MergeNewArticles(reading.Feed.Articles, withoutEarlier), 2u);
 }
 
 }  // namespace
