@@ -17,6 +17,8 @@
 
 #include "cli/interrupt_guard.h"
 #include "core/app/single_instance.h"
+#include "core/model/store_file_names.h"
+#include "core/model/text_caps.h"
 #include "support/child_process.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -638,6 +640,33 @@ TEST_F(CliTest, AFailedSaveOfAnArticleFileFailsTheUpdate) {
     const Outcome update = RunBinary(WithDataDir("update"));
     EXPECT_NE(update.Exit, kExitOk);
     EXPECT_NE(update.Err.find(data_.File("NewsFeed.config")), std::string::npos) << update.Err;
+}
+
+TEST_F(CliTest, ADiscoveredTitleIsCleanedOnceAndNamesTheFeedEverywhere) {
+    test::HttpTestServer server;
+    // The page names its feed with a control character, a C1 control and a title far
+    // beyond any name; the feed itself has no title to offer.
+    server.Serve("/page", 200,
+                 "<html><head><link rel=\"alternate\" type=\"application/rss+xml\" "
+                 "href=\"/rss\" title=\"Tech\x01\xC2\x85News " +
+                     std::string(300000, 'x') + "\"></head></html>",
+                 "text/html");
+    server.Serve("/rss", 200,
+                 "<rss version='2.0'><channel><title></title><item><title>First</title>"
+                 "<link>http://new/1</link></item></channel></rss>");
+    const std::string name = "TechNews " + std::string(kMaxNameBytes - 9, 'x');
+    const Outcome added = RunBinary({"--data-dir", data_.Path(), "add", server.Url("/page")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind(name + "\t", 0), 0u) << added.Out.substr(0, 100);
+
+    const Outcome update = RunBinary(WithDataDir("update"));
+    EXPECT_EQ(update.Exit, kExitOk) << update.Err;
+    EXPECT_TRUE(std::filesystem::exists(data_.File(ArticleStoreFileName("My Feeds", name))));
+    // A new process finds the same name and so the same file.
+    const Outcome list = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(list.Out.rfind("My Feeds\n  " + name + "\t1\t", 0), 0u) << list.Out.substr(0, 100);
+    const Outcome articles = RunBinary({"--data-dir", data_.Path(), "articles", "0", "0"});
+    EXPECT_EQ(articles.Out.rfind("First\t", 0), 0u) << articles.Out;
 }
 
 TEST_F(CliTest, WithoutALockFileWritingCommandsAreRefused) {
