@@ -180,15 +180,16 @@ XmlFileRead LoadConfigFile(CConfig& config, const std::string& path) {
         }
     }
     // Damaged: take what was read whole, keep the file aside and write that in its place, so
-    // that the groups and feeds that survived are there at the next start, and no save
-    // ever goes over the rest.
+    // that the groups and feeds that survived are there at the next start.
     options.KeepWholeElements = true;
     XmlDocument document;
     if (document.LoadMemory(data, options, nullptr) &&
         document.RootElement().Name() == "Kestrova") {
         ReadDocument(config, document);
     }
-    if (KeepDamagedFile(path)) {
+    // Nothing read whole is nothing to write: an empty configuration is never saved in place
+    // of one that failed to load.
+    if (KeepDamagedFile(path) && config.GroupCount() > 0) {
         SaveConfig(config, path);
     }
     return XmlFileRead::Damaged;

@@ -186,6 +186,19 @@ TEST(DamagedFiles, ADamagedConfigurationIsKeptAsideAndWhatIsWholeIsWrittenInItsP
     }
 }
 
+TEST(DamagedFiles, AConfigurationWithNothingWholeIsKeptAsideAndNotReplacedByAnEmptyOne) {
+    TempDir dir;
+    const std::string path = dir.File(kConfigFileName);
+    WriteTextFile(path, "<Kestrova><GroupList><Group1><Na");
+    CConfig config;
+    EXPECT_EQ(LoadConfig(config, path), XmlFileRead::Damaged);
+    EXPECT_EQ(config.GroupCount(), 0);
+    EXPECT_FALSE(FileExists(path));
+    ASSERT_EQ(KeptAside(dir, kConfigFileName).size(), 1u);
+    EXPECT_EQ(ReadTextFile(KeptAside(dir, kConfigFileName)[0]), "<Kestrova><GroupList><Group1><Na");
+    TakeFileProblems();
+}
+
 TEST(DamagedFiles, FailedSavesAreNotedForTheUser) {
     TempDir dir;
     // A directory where the file should be: not even root can rename a file over it.
