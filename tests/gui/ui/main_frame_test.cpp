@@ -18,6 +18,7 @@
 #include "core/model/article_store.h"
 #include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
+#include "gui/ui/article_list.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
@@ -545,6 +546,41 @@ class MainFrameTest : public QObject {
         const std::string saved = test::ReadTextFile(data_->File("Kestrova.config"));
         QVERIFY(saved.find("<Name>Sport</Name>") != std::string::npos);
         QVERIFY(saved.find("<Name>Kultur</Name>") != std::string::npos);
+    }
+
+    void aShownListThatCannotBeSavedStaysInMemoryForTheNextTry() {
+        ArticleList articles(2);
+        articles[0].Title = "Erster";
+        articles[1].Title = "Zweiter";
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, articles);
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        Click(tree, ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik (2)"));
+        // The file cannot be replaced any more: a directory stands in its way.
+        std::filesystem::remove(data_->File("NachrichtenTechnik.config"));
+        std::filesystem::create_directory(data_->File("NachrichtenTechnik.config"));
+        CViewRight1* list = frame_->ArticleList();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->model()->rowCount(), 1);
+
+        Click(tree, ItemWithText(tree, "Welt"));
+        QTRY_VERIFY_WITH_TIMEOUT(FileProblemBox() != nullptr, 5000);
+        QTest::keyClick(FileProblemBox(), Qt::Key_Return);
+        QTRY_VERIFY(FileProblemBox() == nullptr);
+        // Back on the feed, the list is as it was left, deletion and all.
+        Click(tree, ItemWithText(tree, "Technik (1)"));
+        QCOMPARE(list->model()->rowCount(), 1);
+
+        // Once the way is free, leaving the feed writes it.
+        std::filesystem::remove(data_->File("NachrichtenTechnik.config"));
+        Click(tree, ItemWithText(tree, "Welt"));
+        ArticleList saved;
+        LoadArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, saved);
+        QCOMPARE(saved.size(), std::size_t{2});
+        QVERIFY(!saved[0].Active);
+        QVERIFY(saved[1].Active);
     }
 
   private:
