@@ -7,6 +7,7 @@
 #include "core/app/app_core.h"
 #include "core/fetch/feed_discovery.h"
 #include "core/fetch/url_check.h"
+#include "core/model/text_caps.h"
 #include "core/model/text_utils.h"
 
 namespace kestrova {
@@ -91,7 +92,9 @@ int Add(CliContext& context) {
         group = static_cast<std::int32_t>(*index);
     }
     std::string url(Trim(arguments->Url));
-    std::string name = arguments->Name.value_or(std::string());
+    // Cleaned where it enters, like every name: the store file and the configuration then
+    // name the feed alike.
+    std::string name = CleanName(arguments->Name.value_or(std::string()));
 
     if (IsValidFeedUrl(url)) {
         DiscoveryOptions options;
@@ -110,7 +113,7 @@ int Add(CliContext& context) {
         if (!found.Feeds.empty()) {
             url = found.Feeds[choice].Url;
             if (std::string(Trim(name)).empty() && !found.Feeds[choice].Title.empty()) {
-                name = MakeFileNameSafe(found.Feeds[choice].Title);
+                name = CleanName(MakeFileNameSafe(found.Feeds[choice].Title));
             }
         }
     }

@@ -24,6 +24,8 @@ struct CliCommand {
     std::size_t MaxArguments;
     bool UsesDataDirectory;
     std::function<int(CliContext&)> Run;
+    // Changes the data directory: refused when the single-instance lock cannot be taken.
+    bool Writes = true;
 };
 
 // Commands on the subscriptions and article files.

@@ -6,6 +6,7 @@
 
 #include "cli/cli_command.h"
 #include "core/app/app_core.h"
+#include "core/model/file_problems.h"
 
 namespace kestrova {
 namespace {
@@ -33,6 +34,26 @@ std::string Usage() {
         usage << "  " << synopsis << command.Description << '\n';
     }
     return usage.str();
+}
+
+// Damaged files and failed saves that the command met on its way, on the error stream. Either
+// makes the command fail: a script must not take a run that lost or set aside data for a
+// good one. A command that failed already has said why.
+int ReportFileProblems(std::ostream& err, int result) {
+    bool any = false;
+    for (const FileProblem& problem : TakeFileProblems()) {
+        any = true;
+        if (problem.What == FileProblem::Kind::Damaged) {
+            err << "kestrova-cli: " << problem.Path << " could not be read whole; "
+                << (problem.KeptAs.empty()
+                        ? "it stays as it is and will not be written over"
+                        : "it was kept as " + problem.KeptAs + " and what was readable was kept")
+                << '\n';
+        } else if (result == kExitOk) {
+            err << "kestrova-cli: cannot write " << problem.Path << '\n';
+        }
+    }
+    return any && result == kExitOk ? kExitFailure : result;
 }
 
 }  // namespace
@@ -129,13 +150,22 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     CAppCore app;
     StartupOptions options;
     options.DataDirectory = dataDirectory;
-    if (app.Start(options) == StartupResult::AlreadyRunning) {
+    options.RequireLock = command->Writes;
+    const StartupResult started = app.Start(options);
+    if (started == StartupResult::AlreadyRunning) {
         err << "kestrova-cli: Kestrova is already running; close it first, as both would "
                "change the same files.\n";
         return kExitAlreadyRunning;
     }
+    if (started == StartupResult::LockUnavailable) {
+        // Without the lock nothing tells whether Kestrova runs; one of two writers would lose.
+        err << "kestrova-cli: cannot create the lock file " << SingleInstanceLock::DefaultLockPath()
+            << ", so it cannot tell whether Kestrova is running; nothing was changed.\n";
+        return kExitAlreadyRunning;
+    }
     context.App = &app;
-    return command->Run(context);
+    const int result = command->Run(context);
+    return ReportFileProblems(err, result);
 }
 
 }  // namespace kestrova

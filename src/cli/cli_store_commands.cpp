@@ -127,16 +127,18 @@ int ExportOpmlFile(CliContext& context) {
 
 std::vector<CliCommand> StoreCommands() {
     return {
-        {"list", "", "print each group and its feeds (name, unread, ID, address)", 0, 0, true,
-         List},
-        {"settings", "", "print the settings of the configuration file", 0, 0, true, Settings},
+        {"list", "", "print each group and its feeds (name, unread, ID, address)", 0, 0, true, List,
+         false},
+        {"settings", "", "print the settings of the configuration file", 0, 0, true, Settings,
+         false},
         {"resave", "", "load the configuration and write it back", 0, 0, true, Save},
         {"articles", "GROUP_INDEX FEED_INDEX",
-         "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles},
+         "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles,
+         false},
         {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
          ImportOpmlCommand},
         {"export-opml", "FILE", "write every group and its feeds to an OPML file", 1, 1, true,
-         ExportOpmlFile},
+         ExportOpmlFile, false},
     };
 }
 

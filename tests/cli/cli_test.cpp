@@ -17,6 +17,8 @@
 
 #include "cli/interrupt_guard.h"
 #include "core/app/single_instance.h"
+#include "core/model/store_file_names.h"
+#include "core/model/text_caps.h"
 #include "support/child_process.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -499,6 +501,201 @@ TEST_F(CliTest, CtrlCDuringAStalledUpdateEndsAtOnceAndFreesTheLock) {
     EXPECT_FALSE(std::filesystem::exists(data_.File("NewsStall.config")));
     // A new instance starts at once.
     EXPECT_EQ(RunBinary(WithDataDir("list")).Exit, kExitOk);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// The files in `directory` named `name` + ".damaged-" and a time.
+std::vector<std::string> KeptAside(const std::string& directory, const std::string& name) {
+    std::vector<std::string> kept;
+    for (const std::string& entry : DirectoryEntries(directory)) {
+        if (entry.rfind(name + ".damaged-", 0) == 0) {
+            kept.push_back(directory + entry);
+        }
+    }
+    return kept;
+}
+
+std::string ConfigFeed(const std::string& link, const std::string& desc, int id) {
+    return "<FeedList Link=\"" + link + "\" Desc=\"" + desc +
+           "\" LastCheck=\"\" Unread=\"0\" ID=\"" + std::to_string(id) + "\"/>";
+}
+
+TEST_F(CliTest, ADamagedConfigurationIsKeptAsideReportedAndNeverWrittenOver) {
+    const std::string news = "<Group1><Name>News</Name><Expanded>true</Expanded>" +
+                             ConfigFeed("http://a.example/", "A", 1) +
+                             ConfigFeed("http://b.example/", "B", 2) + "</Group1>";
+    const struct {
+        const char* Name;
+        std::string Content;
+        std::string Listed;
+    } cases[] = {
+        {"a bare ampersand",
+         "<Kestrova><GroupList>" + news + "<Group2><Name>Tech</Name>" +
+             ConfigFeed("http://c.example/", "Tom & Jerry", 3) +
+             ConfigFeed("http://d.example/", "D", 4) + "</Group2></GroupList></Kestrova>",
+         "News\n  A\t0\t1\thttp://a.example/\n  B\t0\t2\thttp://b.example/\n"
+         "Tech\n  D\t0\t4\thttp://d.example/\n"},
+        {"cut off", "<Kestrova><GroupList>" + news + "<Group2><Name>Tech</Name><FeedList Li",
+         "News\n  A\t0\t1\thttp://a.example/\n  B\t0\t2\thttp://b.example/\nTech\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir data;
+        WriteTextFile(data.File("Kestrova.config"), c.Content);
+        const Outcome list = RunBinary({"--data-dir", data.Path(), "list"});
+        EXPECT_EQ(list.Exit, kExitFailure);
+        EXPECT_EQ(list.Out, c.Listed);
+        const std::vector<std::string> kept = KeptAside(data.Path(), "Kestrova.config");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadTextFile(kept[0]), c.Content);
+        EXPECT_NE(list.Err.find(data.File("Kestrova.config") + " could not be read whole"),
+                  std::string::npos)
+            << list.Err;
+        EXPECT_NE(list.Err.find("kept as " + kept[0]), std::string::npos) << list.Err;
+
+        // What was read whole is what the next commands find and write; the original stays.
+        const Outcome resave = RunBinary({"--data-dir", data.Path(), "resave"});
+        EXPECT_EQ(resave.Exit, kExitOk) << resave.Err;
+        const Outcome again = RunBinary({"--data-dir", data.Path(), "list"});
+        EXPECT_EQ(again.Exit, kExitOk);
+        EXPECT_EQ(again.Out, c.Listed);
+        EXPECT_EQ(again.Err, "");
+        EXPECT_EQ(ReadTextFile(kept[0]), c.Content);
+    }
+}
+
+std::string StoredArticle(int number, bool readed) {
+    const std::string n = std::to_string(number);
+    return "<FeedList Autor=\"\" Title=\"Old " + n + (number == 10 ? " & broken" : "") +
+           "\" Date=\"2026-01-01 10:00\" Description=\"d" + n + "\" Link=\"http://old/" + n +
+           "\" Image=\"\" Readed=\"" + (readed ? "true" : "false") +
+           "\" Active=\"true\" PullTime=\"2026-01-02 03:04\"/>";
+}
+
+TEST_F(CliTest, UpdateOfADamagedArticleStoreKeepsTheArticlesReadWholeWithTheirReadMarks) {
+    test::HttpTestServer server;
+    std::string items;
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        items += "<item><title>New " + n + "</title><link>http://new/" + n +
+                 "</link><description>n" + n + "</description></item>";
+    }
+    server.Serve("/feed.xml", 200,
+                 "<rss version='2.0'><channel><title>F</title>" + items + "</channel></rss>");
+    WriteTextFile(data_.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>" +
+                      ConfigFeed(server.Url("/feed.xml"), "Feed", 7) +
+                      "</Group1></GroupList></Kestrova>");
+    std::string store = "<Kestrova>";
+    for (int i = 1; i <= 30; ++i) {
+        store += StoredArticle(i, i % 2 == 0);
+    }
+    store += "</Kestrova>";
+    WriteTextFile(data_.File("NewsFeed.config"), store);
+
+    const Outcome update = RunBinary(WithDataDir("update"));
+    EXPECT_EQ(update.Exit, kExitFailure);
+    EXPECT_NE(update.Err.find(data_.File("NewsFeed.config") + " could not be read whole"),
+              std::string::npos)
+        << update.Err;
+    const std::vector<std::string> kept = KeptAside(data_.Path(), "NewsFeed.config");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadTextFile(kept[0]), store);
+
+    const Outcome listed = RunBinary({"--data-dir", data_.Path(), "articles", "0", "0"});
+    EXPECT_EQ(listed.Exit, kExitOk) << listed.Err;
+    std::vector<std::string> lines;
+    std::istringstream stream(listed.Out);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line.substr(0, line.find('\t')) + " " +
+                        line.substr(line.rfind('\t', line.rfind('\t') - 1) + 1));
+    }
+    std::vector<std::string> expected = {"New 1 false\ttrue", "New 2 false\ttrue",
+                                         "New 3 false\ttrue"};
+    for (int i = 1; i <= 30; ++i) {
+        if (i != 10) {
+            expected.push_back("Old " + std::to_string(i) + (i % 2 == 0 ? " true" : " false") +
+                               "\ttrue");
+        }
+    }
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(CliTest, AFailedSaveOfAnArticleFileFailsTheUpdate) {
+    test::HttpTestServer server;
+    server.Serve("/feed.xml", 200,
+                 "<rss version='2.0'><channel><title>F</title><item><title>New</title>"
+                 "<link>http://new/</link></item></channel></rss>");
+    WriteTextFile(data_.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>" +
+                      ConfigFeed(server.Url("/feed.xml"), "Feed", 7) +
+                      "</Group1></GroupList></Kestrova>");
+    // A directory where the file should be: not even root can rename a file over it.
+    std::filesystem::create_directory(data_.File("NewsFeed.config"));
+    const Outcome update = RunBinary(WithDataDir("update"));
+    EXPECT_NE(update.Exit, kExitOk);
+    EXPECT_NE(update.Err.find(data_.File("NewsFeed.config")), std::string::npos) << update.Err;
+}
+
+TEST_F(CliTest, ADiscoveredTitleIsCleanedOnceAndNamesTheFeedEverywhere) {
+    test::HttpTestServer server;
+    // The page names its feed with a control character, a C1 control and a title far
+    // beyond any name; the feed itself has no title to offer.
+    server.Serve("/page", 200,
+                 "<html><head><link rel=\"alternate\" type=\"application/rss+xml\" "
+                 "href=\"/rss\" title=\"Tech\x01\xC2\x85News " +
+                     std::string(300000, 'x') + "\"></head></html>",
+                 "text/html");
+    server.Serve("/rss", 200,
+                 "<rss version='2.0'><channel><title></title><item><title>First</title>"
+                 "<link>http://new/1</link></item></channel></rss>");
+    const std::string name = "TechNews " + std::string(kMaxNameBytes - 9, 'x');
+    const Outcome added = RunBinary({"--data-dir", data_.Path(), "add", server.Url("/page")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind(name + "\t", 0), 0u) << added.Out.substr(0, 100);
+
+    const Outcome update = RunBinary(WithDataDir("update"));
+    EXPECT_EQ(update.Exit, kExitOk) << update.Err;
+    EXPECT_TRUE(std::filesystem::exists(data_.File(ArticleStoreFileName("My Feeds", name))));
+    // A new process finds the same name and so the same file.
+    const Outcome list = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(list.Out.rfind("My Feeds\n  " + name + "\t1\t", 0), 0u) << list.Out.substr(0, 100);
+    const Outcome articles = RunBinary({"--data-dir", data_.Path(), "articles", "0", "0"});
+    EXPECT_EQ(articles.Out.rfind("First\t", 0), 0u) << articles.Out;
+}
+
+TEST_F(CliTest, WithoutALockFileWritingCommandsAreRefused) {
+    WriteTextFile(data_.File("Kestrova.config"), kListConfig);
+    WriteTextFile(data_.File("import.opml"),
+                  "<opml><head><title>Imported</title></head><body>"
+                  "<outline text=\"X\" xmlUrl=\"http://x.example/\"/></body></opml>");
+    // The runtime directory does not exist: the lock file cannot be created.
+    EnvVar runtime("XDG_RUNTIME_DIR", runtime_.File("missing"));
+    const std::vector<std::vector<std::string>> writing = {
+        {"resave"},
+        {"add", "--name", "N", "http://n.example/feed"},
+        {"import-opml", data_.File("import.opml")},
+        {"update"},
+    };
+    for (const std::vector<std::string>& command : writing) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> arguments = {"--data-dir", data_.Path()};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        const Outcome outcome = RunBinary(arguments);
+        EXPECT_EQ(outcome.Exit, kExitAlreadyRunning);
+        EXPECT_EQ(outcome.Out, "");
+        EXPECT_NE(outcome.Err.find("lock"), std::string::npos) << outcome.Err;
+    }
+    EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config")), kListConfig);
+    // Reading goes on.
+    const Outcome list = RunBinary(WithDataDir("list"));
+    EXPECT_EQ(list.Exit, kExitOk);
+    EXPECT_EQ(list.Out, kListOutput);
 }
 
 }  // namespace

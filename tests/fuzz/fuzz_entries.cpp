@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "core/fetch/feed_date.h"
 #include "core/fetch/feed_discovery.h"
@@ -13,6 +14,7 @@
 #include "core/model/article_date.h"
 #include "core/model/article_store.h"
 #include "core/model/config_file.h"
+#include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
@@ -31,6 +33,18 @@ void Require(bool condition, const char* what) {
         std::fprintf(stderr, "fuzz entry: %s\n", what);
         std::abort();
     }
+}
+
+// A damaged input is moved aside by the load; the next run must not find the copies of all
+// runs before it.
+void RemoveKeptAside(const std::string& scratch) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch, error)) {
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+    TakeFileProblems();
 }
 
 std::string ReadBack(const std::string& path) {
@@ -98,6 +112,7 @@ void ConfigFile(std::string_view data, const std::string& scratch) {
     Require(WriteFileAtomically(input, data), "input not written");
     CConfig loaded;
     LoadConfig(loaded, input);
+    RemoveKeptAside(scratch);
     Require(SaveConfig(loaded, first), "configuration not saved");
     CConfig reloaded;
     LoadConfig(reloaded, first);
@@ -112,6 +127,7 @@ void ArticleStoreFile(std::string_view data, const std::string& scratch) {
     for (const ArticleFileMode mode : {ArticleFileMode::Display, ArticleFileMode::Update}) {
         ArticleList loaded;
         LoadArticles(input, mode, loaded);
+        RemoveKeptAside(scratch);
         Require(SaveArticles(first, mode, loaded), "articles not saved");
         ArticleList reloaded;
         LoadArticles(first, mode, reloaded);

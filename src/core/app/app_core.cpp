@@ -33,6 +33,10 @@ StartupResult CAppCore::Start(const StartupOptions& options) {
     if (lock == SingleInstanceLock::Result::HeldElsewhere) {
         return StartupResult::AlreadyRunning;
     }
+    // "Unavailable" does not mean that no one else runs: both may have failed to take it.
+    if (lock != SingleInstanceLock::Result::Acquired && options.RequireLock) {
+        return StartupResult::LockUnavailable;
+    }
 
     const DataDirectorySources sources = CurrentDataDirectorySources(options.DataDirectory);
     ProgramDirectory = ResolveProgramDirectory(sources);

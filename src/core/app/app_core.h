@@ -19,11 +19,16 @@ struct StartupOptions {
     std::string SavedLanguagePath;              // the user's saved language choice, if any
     std::optional<std::string> LanguageFolder;  // overrides languages/ beside the program
     std::function<bool()> OnlineTest;  // the scheduler's online test; empty: the network interfaces
+    // Give up when the single-instance lock cannot be taken at all (its file cannot be
+    // created): for a caller that is about to change files and must not do so beside a
+    // running instance it cannot see.
+    bool RequireLock = false;
 };
 
 enum class StartupResult {
     Started,
-    AlreadyRunning,  // another process of the program holds the single-instance lock
+    AlreadyRunning,   // another process of the program holds the single-instance lock
+    LockUnavailable,  // RequireLock, and the lock could not be taken for another reason
 };
 
 // The parts of the application that need no window: the single-instance lock, the data

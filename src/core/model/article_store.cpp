@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/model/file_problems.h"
+#include "core/model/file_utils.h"
 #include "core/model/store_file_names.h"
 #include "core/model/text_utils.h"
 #include "core/model/time_format.h"
@@ -15,52 +17,83 @@ std::string ArticleStorePath(const std::string& programDirectory, const std::str
     return programDirectory + ArticleStoreFileName(groupName, feedDesc);
 }
 
-void LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles) {
+namespace {
+
+void FillArticle(std::vector<XmlAttribute>& attributes, bool activeWhenAbsent, CRSSFeed& article) {
+    article.Active = activeWhenAbsent;
+    article.Readed = false;
+    for (XmlAttribute& attribute : attributes) {
+        const std::string& name = attribute.Name;
+        if (name == "Autor") {
+            article.Autor = std::move(attribute.Value);
+        } else if (name == "Title") {
+            article.Title = std::move(attribute.Value);
+        } else if (name == "Date") {
+            article.Date = std::move(attribute.Value);
+        } else if (name == "Description") {
+            article.Description = std::move(attribute.Value);
+        } else if (name == "Link") {
+            article.Link = std::move(attribute.Value);
+        } else if (name == "Image") {
+            article.Image = std::move(attribute.Value);
+        } else if (name == "Guid") {
+            article.Guid = std::move(attribute.Value);
+        } else if (name == "PullTime") {
+            article.PullTime = std::move(attribute.Value);
+        } else if (name == "Readed") {
+            article.Readed = ParseBool(attribute.Value);
+        } else if (name == "Active") {
+            article.Active = ParseBool(attribute.Value);
+        }
+    }
+}
+
+// Moves a damaged store file aside and puts the articles read whole in its place, attribute
+// for attribute as they stood, so that the next load finds them and nothing else changes.
+void KeepDamagedStore(const std::string& path) {
+    XmlWriter writer;
+    writer.StartElement("Kestrova");
+    ReadWholeChildElements(path, "Kestrova", "FeedList",
+                           [&writer](std::vector<XmlAttribute>& attributes) {
+                               if (attributes.empty()) {
+                                   return;
+                               }
+                               writer.StartElement("FeedList");
+                               for (const XmlAttribute& attribute : attributes) {
+                                   writer.Attribute(attribute.Name, attribute.Value);
+                               }
+                               writer.EndElement();
+                           });
+    writer.EndElement();
+    if (KeepDamagedFile(path) && !writer.Save(path)) {
+        NoteFailedSave(path);
+    }
+}
+
+}  // namespace
+
+XmlFileRead LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles) {
     articles.clear();
+    XmlFileRead state = XmlFileRead::Damaged;
     try {
         // Streamed, not loaded as a tree: a store of tens of thousands of articles must open
-        // at once. Nothing is kept from a file that turns out not to be well-formed.
+        // at once.
         ArticleList read;
         const bool activeWhenAbsent = mode == ArticleFileMode::Update;
-        const bool wellFormed = ReadChildElements(
+        state = ReadWholeChildElements(
             path, "Kestrova", "FeedList", [&](std::vector<XmlAttribute>& attributes) {
-                if (attributes.empty()) {
-                    return;
-                }
-                CRSSFeed& article = read.emplace_back();
-                article.Active = activeWhenAbsent;
-                article.Readed = false;
-                for (XmlAttribute& attribute : attributes) {
-                    const std::string& name = attribute.Name;
-                    if (name == "Autor") {
-                        article.Autor = std::move(attribute.Value);
-                    } else if (name == "Title") {
-                        article.Title = std::move(attribute.Value);
-                    } else if (name == "Date") {
-                        article.Date = std::move(attribute.Value);
-                    } else if (name == "Description") {
-                        article.Description = std::move(attribute.Value);
-                    } else if (name == "Link") {
-                        article.Link = std::move(attribute.Value);
-                    } else if (name == "Image") {
-                        article.Image = std::move(attribute.Value);
-                    } else if (name == "Guid") {
-                        article.Guid = std::move(attribute.Value);
-                    } else if (name == "PullTime") {
-                        article.PullTime = std::move(attribute.Value);
-                    } else if (name == "Readed") {
-                        article.Readed = ParseBool(attribute.Value);
-                    } else if (name == "Active") {
-                        article.Active = ParseBool(attribute.Value);
-                    }
+                if (!attributes.empty()) {
+                    FillArticle(attributes, activeWhenAbsent, read.emplace_back());
                 }
             });
-        if (wellFormed) {
-            articles = std::move(read);
+        if (state == XmlFileRead::Damaged && IsRegularFile(path)) {
+            KeepDamagedStore(path);
         }
+        articles = std::move(read);
     } catch (const std::exception&) {
         // A failed load reads as an empty list.
     }
+    return state;
 }
 
 std::uint32_t CountUnreadArticles(const std::string& path) {
@@ -117,10 +150,13 @@ bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleLi
             writer.EndElement();
         }
         writer.EndElement();
-        return writer.Save(path);
+        if (writer.Save(path)) {
+            return true;
+        }
     } catch (const std::exception&) {
-        return false;
     }
+    NoteFailedSave(path);
+    return false;
 }
 
 }  // namespace kestrova

@@ -3,6 +3,8 @@
 #include <exception>
 #include <optional>
 
+#include "core/model/file_problems.h"
+#include "core/model/file_utils.h"
 #include "core/model/store_file_names.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
@@ -148,16 +150,8 @@ void WriteSettings(XmlWriter& writer, const CConfig& config) {
     writer.EndElement();
 }
 
-}  // namespace
-
-void LoadConfig(CConfig& config, const std::string& path) {
+void ReadDocument(CConfig& config, const XmlDocument& document) {
     try {
-        XmlDocument document;
-        XmlLoadOptions options;
-        options.OwnRoot = "Kestrova";
-        if (!document.LoadFile(path, options)) {
-            return;
-        }
         if (const XmlNode groupList = document.Node().SelectSingleNode("Kestrova/GroupList")) {
             ReadGroups(config, groupList);
         }
@@ -166,6 +160,49 @@ void LoadConfig(CConfig& config, const std::string& path) {
         }
     } catch (const std::exception&) {
         // Keep whatever was read.
+    }
+}
+
+XmlFileRead LoadConfigFile(CConfig& config, const std::string& path) {
+    std::string data;
+    if (!ReadWholeFile(path, &data)) {
+        // Not a file of ours to move aside: nothing there, or something that is no file.
+        return IsRegularFile(path) ? XmlFileRead::Damaged : XmlFileRead::Missing;
+    }
+    XmlLoadOptions options;
+    options.OwnRoot = "Kestrova";
+    {
+        XmlDocument document;
+        if (document.LoadMemory(data, options, nullptr) &&
+            document.RootElement().Name() == "Kestrova") {
+            ReadDocument(config, document);
+            return XmlFileRead::Whole;
+        }
+    }
+    // Damaged: take what was read whole, keep the file aside and write that in its place, so
+    // that the groups and feeds that survived are there at the next start.
+    options.KeepWholeElements = true;
+    XmlDocument document;
+    if (document.LoadMemory(data, options, nullptr) &&
+        document.RootElement().Name() == "Kestrova") {
+        ReadDocument(config, document);
+    }
+    // Nothing read whole is nothing to write: an empty configuration is never saved in place
+    // of one that failed to load.
+    if (KeepDamagedFile(path) && config.GroupCount() > 0) {
+        SaveConfig(config, path);
+    }
+    return XmlFileRead::Damaged;
+}
+
+}  // namespace
+
+XmlFileRead LoadConfig(CConfig& config, const std::string& path) {
+    try {
+        return LoadConfigFile(config, path);
+    } catch (const std::exception&) {
+        // Out of memory at most: keep what was read.
+        return XmlFileRead::Damaged;
     }
 }
 
@@ -182,10 +219,13 @@ bool SaveConfig(const CConfig& config, const std::string& path) {
         writer.EndElement();
         WriteSettings(writer, config);
         writer.EndElement();
-        return writer.Save(path);
+        if (writer.Save(path)) {
+            return true;
+        }
     } catch (const std::exception&) {
-        return false;
     }
+    NoteFailedSave(path);
+    return false;
 }
 
 }  // namespace kestrova

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/model/file_problems.h"
+
 namespace kestrova {
 namespace {
 
@@ -40,11 +42,16 @@ bool FileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view content) {
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) {
+    if (name.empty() || !MayReplaceFile(path)) {
         return false;
     }
     // A short temporary name, so that a target name near the file-name limit still works.

@@ -9,9 +9,13 @@ namespace kestrova {
 // True when something (a file or a directory) exists at exactly this path.
 bool FileExists(const std::string& path);
 
+// True when a regular file (not a directory or anything else) exists at this path.
+bool IsRegularFile(const std::string& path);
+
 // Writes the whole content to a temporary file in the target's directory, flushes it to disk
 // and renames it over the target. A crash, a kill or a full disk therefore leaves either the
-// old or the new content, never a half-written file. Returns false when nothing was replaced.
+// old or the new content, never a half-written file. Never replaces a damaged file that could
+// not be moved aside (MayReplaceFile). Returns false when nothing was replaced.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
 
 // True for a file name WriteFileAtomically gives its temporary files.

@@ -5,6 +5,27 @@
 
 namespace kestrova {
 
+std::string CleanName(std::string_view name) {
+    const std::string valid = SanitizeXmlText(name);
+    std::string clean;
+    clean.reserve(valid.size());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(valid[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            continue;
+        }
+        // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
+        if (byte == 0xC2 && i + 1 < valid.size() &&
+            static_cast<unsigned char>(valid[i + 1]) <= 0x9F) {
+            ++i;
+            continue;
+        }
+        clean += valid[i];
+    }
+    CapText(clean, kMaxNameBytes);
+    return clean;
+}
+
 void CapText(std::string& text, std::size_t maxBytes) {
     text.resize(Utf8FittingBytes(text, maxBytes));
 }

@@ -9,6 +9,7 @@
 #include <libxml/uri.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -84,13 +85,23 @@ using Clock = std::chrono::steady_clock;
 // What a parse checks as it goes: its deadline, whether it was cancelled, and the attributes
 // of elements that entity substitution made (the markup walk before the parse has seen all
 // others).
+// Marks a recovering parse leaves on elements (in their _private).
+int gElementMarks[2];
+void* const kWholeElement = &gElementMarks[0];
+void* const kDamagedElement = &gElementMarks[1];
+
 struct ParseGuard {
     std::optional<Clock::time_point> Deadline;
     std::chrono::milliseconds Budget{0};
     const std::atomic<bool>* Cancel = nullptr;
     std::size_t MaxAttributes = 0;
     startElementNsSAX2Func StartElement = nullptr;
+    endElementNsSAX2Func EndElement = nullptr;
     std::string Problem;
+    // Reading on past errors (KeepWholeElements): an error since the last element began or
+    // ended belongs to the element that begins or ends next.
+    bool Recover = false;
+    bool PendingError = false;
 
     // True once the parse must stop: past its deadline, cancelled, or beyond a limit.
     bool MustStop() {
@@ -121,6 +132,58 @@ void GuardedStartElement(void* context, const xmlChar* localName, const xmlChar*
     }
     guard->StartElement(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
                         defaultedCount, attributes);
+    if (guard->Recover) {
+        // An error before the element was made was in its start tag.
+        if (guard->PendingError && parser->node != nullptr) {
+            parser->node->_private = kDamagedElement;
+        }
+        guard->PendingError = false;
+    }
+}
+
+bool HasElementChild(xmlNodePtr node) {
+    for (xmlNodePtr child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GuardedEndElement(void* context, const xmlChar* localName, const xmlChar* prefix,
+                       const xmlChar* uri) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* guard = static_cast<ParseGuard*>(parser->_private);
+    if (xmlNodePtr node = parser->node; node != nullptr && node->_private == nullptr) {
+        // An error inside the text of an element without children spoilt that text; one
+        // between child elements spoilt nothing that is kept.
+        node->_private =
+            guard->PendingError && !HasElementChild(node) ? kDamagedElement : kWholeElement;
+    }
+    guard->PendingError = false;
+    guard->EndElement(context, localName, prefix, uri);
+}
+
+// After a recovering parse: drops the elements not read whole, keeps those that were. An
+// element the file broke off inside is kept only for the whole elements in it.
+void KeepWholeElements(xmlNodePtr parent) {
+    for (xmlNodePtr child = parent->children; child;) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_ELEMENT_NODE) {
+            const void* mark = child->_private;
+            child->_private = nullptr;
+            bool keep = mark != kDamagedElement;
+            if (keep) {
+                KeepWholeElements(child);
+                keep = mark == kWholeElement || HasElementChild(child);
+            }
+            if (!keep) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+        }
+        child = next;
+    }
 }
 
 struct MemoryReader {
@@ -248,6 +311,7 @@ std::string DescribeParseError(const xmlError* error) {
 // The first error of the parse on this thread goes here while a document is loaded: later
 // ones follow from it and say less.
 thread_local std::string* tFirstError = nullptr;
+thread_local bool* tPendingError = nullptr;
 
 // Set while a document is loaded that is to be kept up to its first fault.
 thread_local xmlParserCtxtPtr tStopAtFault = nullptr;
@@ -264,6 +328,9 @@ bool IsFault(const xmlError* error) {
 }
 
 void RecordFirstError(void*, xmlErrorPtr error) {
+    if (tPendingError != nullptr && error != nullptr && error->level >= XML_ERR_ERROR) {
+        *tPendingError = true;
+    }
     if (tFirstError != nullptr && tFirstError->empty() && error != nullptr &&
         error->level >= XML_ERR_ERROR) {
         *tFirstError = DescribeParseError(error);
@@ -640,6 +707,12 @@ bool XmlDocument::Load(std::string_view data, const XmlLoadOptions& loadOptions,
     context->sax->getEntity = GetEntityWithHtmlFallback;
     guard.StartElement = context->sax->startElementNs;
     context->sax->startElementNs = GuardedStartElement;
+    guard.Recover = loadOptions.KeepWholeElements;
+    if (guard.Recover) {
+        guard.EndElement = context->sax->endElementNs;
+        context->sax->endElementNs = GuardedEndElement;
+        tPendingError = &guard.PendingError;
+    }
     context->_private = &guard;
     std::string firstError;
     context->sax->serror = RecordFirstError;
@@ -651,6 +724,8 @@ bool XmlDocument::Load(std::string_view data, const XmlLoadOptions& loadOptions,
         // Recovery mode only so that libxml2 hands over the tree; the first fault stops it.
         options |= XML_PARSE_RECOVER;
         tStopAtFault = context;
+    } else if (guard.Recover) {
+        options |= XML_PARSE_RECOVER;
     }
     // Fed in chunks: libxml2 refuses a single in-memory buffer of more than 10 MB unless its
     // safety limits are switched off, and large article stores must still load. Between the
@@ -665,6 +740,7 @@ bool XmlDocument::Load(std::string_view data, const XmlLoadOptions& loadOptions,
                                           guard.Problem.empty());
     tFirstError = nullptr;
     tStopAtFault = nullptr;
+    tPendingError = nullptr;
     if ((!wellFormed || faultKept) && problem) {
         *problem = !guard.Problem.empty() ? guard.Problem
                    : !firstError.empty()  ? firstError
@@ -672,7 +748,12 @@ bool XmlDocument::Load(std::string_view data, const XmlLoadOptions& loadOptions,
     }
     xmlFreeParserCtxt(context);
     limitProblem_ = std::move(guard.Problem);
-    if (!wellFormed) {
+    if (parsed != nullptr && guard.Recover) {
+        KeepWholeElements(reinterpret_cast<xmlNodePtr>(parsed));
+    }
+    const bool recovered = guard.Recover && limitProblem_.empty() && parsed != nullptr &&
+                           xmlDocGetRootElement(parsed) != nullptr;
+    if (!wellFormed && !recovered) {
         if (parsed) {
             xmlFreeDoc(parsed);
         }
@@ -706,8 +787,17 @@ struct ChildElementReader {
     int Depth = 0;
     bool RootMatches = false;
     bool VisitFailed = false;
+    // A child element is handed over at its end, once it was read whole.
+    bool InChild = false;
+    bool PendingError = false;
     std::vector<XmlAttribute> Attributes;
 };
+
+void RecordChildError(void*, xmlErrorPtr error) {
+    if (tPendingError != nullptr && error != nullptr && error->level >= XML_ERR_ERROR) {
+        *tPendingError = true;
+    }
+}
 
 std::string SaxName(const xmlChar* localName, const xmlChar* prefix) {
     std::string name;
@@ -723,6 +813,9 @@ void OnChildStart(void* context, const xmlChar* localName, const xmlChar* prefix
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
     auto* reader = static_cast<ChildElementReader*>(parser->_private);
     const int depth = reader->Depth++;
+    // An error since the last tag was in this start tag: the element is not read whole.
+    const bool damaged = reader->PendingError;
+    reader->PendingError = false;
     if (depth > 1) {
         return;
     }
@@ -731,7 +824,7 @@ void OnChildStart(void* context, const xmlChar* localName, const xmlChar* prefix
         reader->RootMatches = name == reader->Root;
         return;
     }
-    if (!reader->RootMatches || name != reader->Child) {
+    if (!reader->RootMatches || name != reader->Child || damaged) {
         return;
     }
     try {
@@ -744,7 +837,7 @@ void OnChildStart(void* context, const xmlChar* localName, const xmlChar* prefix
                  std::string(reinterpret_cast<const char*>(attribute[3]),
                              static_cast<std::size_t>(attribute[4] - attribute[3]))});
         }
-        (*reader->Visit)(reader->Attributes);
+        reader->InChild = true;
     } catch (...) {
         // Nothing may unwind through libxml2's C frames.
         reader->VisitFailed = true;
@@ -754,25 +847,69 @@ void OnChildStart(void* context, const xmlChar* localName, const xmlChar* prefix
 
 void OnChildEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
-    --static_cast<ChildElementReader*>(parser->_private)->Depth;
+    auto* reader = static_cast<ChildElementReader*>(parser->_private);
+    const bool damaged = reader->PendingError;
+    reader->PendingError = false;
+    if (--reader->Depth != 1 || !reader->InChild) {
+        return;
+    }
+    reader->InChild = false;
+    if (damaged) {
+        return;
+    }
+    try {
+        (*reader->Visit)(reader->Attributes);
+    } catch (...) {
+        reader->VisitFailed = true;
+        xmlStopParser(parser);
+    }
 }
+
+enum class ChildRead { Missing, WellFormed, NotWellFormed };
+
+ChildRead ReadChildren(const std::string& path, std::string_view root, std::string_view child,
+                       const std::function<void(std::vector<XmlAttribute>&)>& visit, bool recover,
+                       bool* rootMatches);
 
 }  // namespace
 
 bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
                        const std::function<void(std::vector<XmlAttribute>&)>& visit) {
+    return ReadChildren(path, root, child, visit, false, nullptr) == ChildRead::WellFormed;
+}
+
+XmlFileRead ReadWholeChildElements(const std::string& path, std::string_view root,
+                                   std::string_view child,
+                                   const std::function<void(std::vector<XmlAttribute>&)>& visit) {
+    bool rootMatches = false;
+    switch (ReadChildren(path, root, child, visit, true, &rootMatches)) {
+        case ChildRead::Missing:
+            return XmlFileRead::Missing;
+        case ChildRead::WellFormed:
+            return rootMatches ? XmlFileRead::Whole : XmlFileRead::Damaged;
+        case ChildRead::NotWellFormed:
+            break;
+    }
+    return XmlFileRead::Damaged;
+}
+
+namespace {
+
+ChildRead ReadChildren(const std::string& path, std::string_view root, std::string_view child,
+                       const std::function<void(std::vector<XmlAttribute>&)>& visit, bool recover,
+                       bool* rootMatches) {
     InitialiseLibxml();
     SilenceErrors();
     std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
-        return false;
+        return errno == ENOENT ? ChildRead::Missing : ChildRead::NotWellFormed;
     }
     char head[256];
     const std::size_t headSize = std::fread(head, 1, sizeof head, file);
     const bool own = StartsWithOwnRoot(std::string_view(head, headSize), root);
     if (std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
-        return false;
+        return ChildRead::NotWellFormed;
     }
     // SAX over a pulling parser: no tree is built, and unlike the push-fed text reader the
     // time stays linear in the length of one element's attributes.
@@ -786,27 +923,38 @@ bool ReadChildElements(const std::string& path, std::string_view root, std::stri
     handler.comment = nullptr;
     handler.processingInstruction = nullptr;
     handler.reference = nullptr;
-    handler.serror = IgnoreStructuredError;
+    handler.serror = recover ? RecordChildError : IgnoreStructuredError;
     // The context closes the file, also when it cannot be created.
     xmlParserCtxtPtr context = xmlCreateIOParserCtxt(&handler, nullptr, ReadFromFile, CloseFile,
                                                      file, XML_CHAR_ENCODING_NONE);
     if (context == nullptr) {
-        return false;
+        return ChildRead::NotWellFormed;
     }
     ChildElementReader reader;
     reader.Root = root;
     reader.Child = child;
     reader.Visit = &visit;
     context->_private = &reader;
-    xmlCtxtUseOptions(context, own ? kParseOptions | XML_PARSE_HUGE : kParseOptions);
+    int options = own ? kParseOptions | XML_PARSE_HUGE : kParseOptions;
+    if (recover) {
+        options |= XML_PARSE_RECOVER;
+        tPendingError = &reader.PendingError;
+    }
+    xmlCtxtUseOptions(context, options);
     const bool parsed = xmlParseDocument(context) == 0;
+    tPendingError = nullptr;
     const bool wellFormed = parsed && context->wellFormed && !reader.VisitFailed;
     if (context->myDoc != nullptr) {
         xmlFreeDoc(context->myDoc);
         context->myDoc = nullptr;
     }
     xmlFreeParserCtxt(context);
-    return wellFormed;
+    if (rootMatches != nullptr) {
+        *rootMatches = reader.RootMatches;
+    }
+    return wellFormed ? ChildRead::WellFormed : ChildRead::NotWellFormed;
 }
+
+}  // namespace
 
 }  // namespace kestrova

@@ -130,6 +130,11 @@ struct XmlLoadOptions {
     // instead of being refused: nothing after the fault is in it, and the elements open at
     // the fault are marked incomplete.
     bool KeepBeforeFault = false;
+    // For a damaged file of the program's own: read on past errors (libxml2's recover mode)
+    // and keep only the elements read whole (an element the file breaks off inside keeps
+    // the whole elements in it). A document that is not well-formed then still loads, as long
+    // as a root element remains; the load reports the first error all the same.
+    bool KeepWholeElements = false;
 };
 
 class XmlDocument {
@@ -185,5 +190,18 @@ class XmlDocument {
 // file that starts right with the root element is read without size limits (see OwnRoot).
 bool ReadChildElements(const std::string& path, std::string_view root, std::string_view child,
                        const std::function<void(std::vector<XmlAttribute>&)>& visit);
+
+enum class XmlFileRead {
+    Whole,    // well-formed, with the expected root
+    Missing,  // there is no such file
+    Damaged,  // anything else: not well-formed, another root, not readable
+};
+
+// ReadChildElements for a file of the program's own that may be damaged: past an error the
+// file is read on (libxml2's recover mode), and `visit` sees only the child elements read
+// whole, in document order.
+XmlFileRead ReadWholeChildElements(const std::string& path, std::string_view root,
+                                   std::string_view child,
+                                   const std::function<void(std::vector<XmlAttribute>&)>& visit);
 
 }  // namespace kestrova

@@ -11,6 +11,33 @@
 namespace kestrova {
 namespace {
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           AsciiLower(std::string(text.substr(0, prefix.size()))) == prefix;
+}
+
+}  // namespace
+
+std::optional<std::string> OpmlFeedAddress(std::string_view xmlUrl) {
+    std::string address(Trim(xmlUrl));
+    if (StartsWithNoCase(address, "feed:")) {
+        const std::string_view rest = std::string_view(address).substr(5);
+        address = StartsWithNoCase(rest, "http:") || StartsWithNoCase(rest, "https:")
+                      ? std::string(rest)
+                      : "http:" + std::string(rest);
+    }
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        // A host must follow: "http:///x" and "http://" name none.
+        if (StartsWithNoCase(address, scheme) && address.size() > scheme.size() &&
+            address[scheme.size()] != '/') {
+            return address;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // An empty <title> counts as a title: the owner's name stands in only when there is none.
 std::string GroupNameOf(const XmlNode& document) {
     if (const XmlNode title = document.SelectSingleNode("opml/head/title")) {
@@ -55,10 +82,11 @@ void CollectFeeds(const XmlNode& parent, std::vector<OpmlFeed>& feeds) {
         if (outline.Type() != XmlNodeType::Element || outline.Name() != "outline") {
             continue;
         }
-        const std::string feedName = FeedNameOf(outline);
-        const std::string url = outline.Attribute("xmlUrl").value_or(std::string());
-        if (!feedName.empty() && !url.empty()) {
-            feeds.push_back({Utf8TruncateBytes(feedName, kMaxOpmlNameBytes), url});
+        const std::string feedName = CleanName(FeedNameOf(outline));
+        const std::optional<std::string> url =
+            OpmlFeedAddress(outline.Attribute("xmlUrl").value_or(std::string()));
+        if (!feedName.empty() && url) {
+            feeds.push_back({feedName, *url});
         }
         CollectFeeds(outline, feeds);
     }
@@ -70,7 +98,7 @@ OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
     if (bodies.empty()) {
         return OpmlImportResult::Unreadable;
     }
-    const std::string name = Utf8TruncateBytes(GroupNameOf(root), kMaxOpmlNameBytes);
+    const std::string name = CleanName(GroupNameOf(root));
     if (name.empty()) {
         return OpmlImportResult::NoName;
     }
@@ -81,14 +109,13 @@ OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
     if (feeds.empty()) {
         return OpmlImportResult::NoFeeds;
     }
-    const std::string safeName = MakeFileNameSafe(name);
-    if (NameIsTaken(config, safeName)) {
+    if (NameIsTaken(config, name)) {
         return OpmlImportResult::NameTaken;
     }
-    const std::int32_t group = config.AddGroup(safeName);
+    const std::int32_t group = config.AddGroup(name);
     DistinctFeedNames names(config, group);
     for (const OpmlFeed& feed : feeds) {
-        const std::string desc = names.Take(MakeFileNameSafe(feed.Name));
+        const std::string desc = names.Take(feed.Name);
         if (!config.AddFeed(group, feed.Url, desc)) {
             break;  // every feed ID of the group is in use
         }

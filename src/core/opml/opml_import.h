@@ -1,13 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/model/subscription_model.h"
+#include "core/model/text_caps.h"
 
 namespace kestrova {
 
 // Longest group or feed name taken from an OPML file.
-inline constexpr std::size_t kMaxOpmlNameBytes = 1024;
+inline constexpr std::size_t kMaxOpmlNameBytes = kMaxNameBytes;
+
+// The feed address of an outline's xmlUrl: an http or https address as it stands, a feed:
+// address ("feed://host/x", "feed:https://host/x") as the http(s) address it stands for;
+// nothing for every other scheme (javascript:, file:, data:, ...) and for relative addresses.
+std::optional<std::string> OpmlFeedAddress(std::string_view xmlUrl);
 
 enum class OpmlImportResult {
     Imported,
@@ -19,7 +26,8 @@ enum class OpmlImportResult {
 
 // Turns an OPML outline file into one new group of `config`, appended after the existing
 // groups: the group is named after the document's title (or its owner's name), and every
-// outline with a name and a feed address becomes one of its feeds, in file order. Feeds in
+// outline with a name and a feed address (OpmlFeedAddress) becomes one of its feeds, in file
+// order, named as the file writes it (CleanName: without control characters). Feeds in
 // folders (outlines inside outlines, as most readers export them) join the same group: one
 // file, one group, whatever its folders. A name that another feed of the group already has,
 // or that would share another feed's store file, gets a number ("News (2)"). Only an import

@@ -1,9 +1,11 @@
 #include "core/opml/opml_restore.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "core/model/store_file_names.h"
+#include "core/model/text_caps.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
 #include "core/opml/opml_import.h"
@@ -31,23 +33,26 @@ std::string NameOf(const XmlNode& outline) {
 // The live group of that name, else a new one; nothing for a nameless folder or the name of
 // a deleted group, which keeps its slot until the next start.
 std::optional<std::int32_t> GroupNamed(CConfig& config, const std::string& name) {
-    const std::string safeName = MakeFileNameSafe(name);
-    if (safeName.empty()) {
+    const std::string cleanName = CleanName(name);
+    if (cleanName.empty()) {
         return std::nullopt;
     }
-    const std::string lowerName = AsciiLower(safeName);
+    const std::string lowerName = AsciiLower(cleanName);
     for (std::int32_t i = 0; i < config.GroupCount(); ++i) {
         if (AsciiLower(config.Group(i).Name) == lowerName) {
             return config.Group(i).Deleted ? std::nullopt : std::optional<std::int32_t>(i);
         }
     }
-    return config.AddGroup(safeName);
+    return config.AddGroup(cleanName);
 }
 
-bool GroupHasLink(const CConfig& config, std::int32_t group, const std::string& link) {
-    const std::vector<Subscription>& feeds = config.Group(group).Feeds();
-    return std::any_of(feeds.begin(), feeds.end(),
-                       [&link](const Subscription& feed) { return feed.Link == link; });
+// How often each address occurs among the group's feeds.
+std::map<std::string, int> LinkCounts(const CConfig& config, std::int32_t group) {
+    std::map<std::string, int> counts;
+    for (const Subscription& feed : config.Group(group).Feeds()) {
+        ++counts[feed.Link];
+    }
+    return counts;
 }
 
 std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body) {
@@ -58,13 +63,22 @@ std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body) {
             continue;
         }
         DistinctFeedNames names(config, *group);
+        // The group's feeds before the import stand for the file's first feeds of the same
+        // address: importing a file twice adds nothing, while a group that had one address
+        // twice gets both back.
+        std::map<std::string, int> present = LinkCounts(config, *group);
         for (const XmlNode& outline : ChildOutlines(folder)) {
-            const std::string name = NameOf(outline);
-            const std::string url = outline.Attribute("xmlUrl").value_or(std::string());
-            if (name.empty() || url.empty() || GroupHasLink(config, *group, url)) {
+            const std::string name = CleanName(NameOf(outline));
+            const std::optional<std::string> url =
+                OpmlFeedAddress(outline.Attribute("xmlUrl").value_or(std::string()));
+            if (name.empty() || !url) {
                 continue;
             }
-            if (!config.AddFeed(*group, url, names.Take(MakeFileNameSafe(name)))) {
+            if (int& left = present[*url]; left > 0) {
+                --left;
+                continue;
+            }
+            if (!config.AddFeed(*group, *url, names.Take(name))) {
                 break;  // every feed ID of the group is in use
             }
         }

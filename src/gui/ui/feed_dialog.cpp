@@ -14,6 +14,7 @@
 
 #include "core/fetch/url_check.h"
 #include "core/lang/text_format.h"
+#include "core/model/text_caps.h"
 #include "core/model/text_utils.h"
 #include "core/model/utf8.h"
 #include "gui/ui/dialog_layout.h"
@@ -102,7 +103,8 @@ void CDlgNewFeed::SetEditMode(bool editMode) {
 }
 
 std::string CDlgNewFeed::Name() const {
-    return FromQString(name_->text());
+    // Cleaned here, where the name enters: the check and the store see the same name.
+    return CleanName(FromQString(name_->text()));
 }
 
 std::string CDlgNewFeed::Url() const {
@@ -176,7 +178,7 @@ bool CDlgNewFeed::ResolveFeedAddress() {
         url_->setText(ToQString(feed.Url));
     }
     if (std::string(Trim(Name())).empty() && !feed.Title.empty()) {
-        name_->setText(ToQString(MakeFileNameSafe(feed.Title)));
+        name_->setText(ToQString(CleanName(MakeFileNameSafe(feed.Title))));
     }
     return true;
 }

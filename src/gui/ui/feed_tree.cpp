@@ -205,8 +205,14 @@ void CDlgLeftTree::ShowSelection(bool force) {
         core_.BusyFeed = FeedPosition{g, f};
         const CRSSConfig& group = core_.Store.Group(g);
         const Subscription& feed = group.Feed(static_cast<std::size_t>(f));
-        LoadArticles(ArticleStorePath(core_.ProgramDirectory, group.Name, feed.Desc),
-                     ArticleFileMode::Display, core_.Store.Articles);
+        if (const auto unsaved = unsaved_.find(std::make_pair(g, feed.ID));
+            unsaved != unsaved_.end()) {
+            core_.Store.Articles = unsaved->second;
+            ArticlesModified = true;
+        } else {
+            LoadArticles(ArticleStorePath(core_.ProgramDirectory, group.Name, feed.Desc),
+                         ArticleFileMode::Display, core_.Store.Articles);
+        }
         std::uint32_t unread = 0;
         for (const CRSSFeed& article : core_.Store.Articles) {
             if (article.Active && !article.Readed) {
@@ -349,9 +355,15 @@ void CDlgLeftTree::SaveArticlesOf(const QTreeWidgetItem* item) {
     }
     BusyCursor busy;
     const CRSSConfig& group = core_.Store.Group(g);
-    SaveDisplayedArticles(ArticleStorePath(core_.ProgramDirectory, group.Name,
-                                           group.Feed(static_cast<std::size_t>(f)).Desc),
-                          core_.Store.Articles);
+    const Subscription& feed = group.Feed(static_cast<std::size_t>(f));
+    const auto key = std::make_pair(g, feed.ID);
+    if (SaveDisplayedArticles(ArticleStorePath(core_.ProgramDirectory, group.Name, feed.Desc),
+                              core_.Store.Articles)) {
+        unsaved_.erase(key);
+    } else {
+        // The user hears of it from the window; the marks wait here for the next try.
+        unsaved_[key] = core_.Store.Articles;
+    }
 }
 
 void CDlgLeftTree::DeleteSelection() {
@@ -376,6 +388,7 @@ void CDlgLeftTree::DeleteSelection() {
             return;
         }
         BusyCursor busy;
+        std::erase_if(unsaved_, [g](const auto& entry) { return entry.first.first == g; });
         core_.Store.DeleteGroup(g, core_.ProgramDirectory);
         RemoveSelectedItem(item);
         SaveSubscriptions();
@@ -386,6 +399,8 @@ void CDlgLeftTree::DeleteSelection() {
             return;
         }
         BusyCursor busy;
+        unsaved_.erase(
+            std::make_pair(g, core_.Store.Group(g).Feed(static_cast<std::size_t>(f)).ID));
         core_.Store.RemoveFeed(g, static_cast<std::size_t>(f), core_.ProgramDirectory);
         RemoveSelectedItem(item);
         SaveSubscriptions();

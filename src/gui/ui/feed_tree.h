@@ -2,6 +2,10 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <map>
+#include <utility>
+
+#include "core/model/subscription_model.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -110,6 +114,9 @@ class CDlgLeftTree : public QWidget {
     QTreeWidgetItem* shownItem_ = nullptr;
     bool rebuilding_ = false;
     bool waitingForSingleFeed_ = false;
+    // Shown lists whose file could not be written, by group and feed ID: shown again instead
+    // of the file and written again when the feed is left, so that no mark is lost.
+    std::map<std::pair<std::int32_t, std::uint32_t>, ArticleList> unsaved_;
 };
 
 }  // namespace kestrova

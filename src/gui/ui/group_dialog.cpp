@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/fetch/url_check.h"
+#include "core/model/text_caps.h"
 #include "gui/ui/dialog_layout.h"
 #include "gui/ui/feed_dialog.h"
 #include "gui/ui/qt_text.h"
@@ -72,7 +73,8 @@ void CDlgNewGroup::SetCaption(const QString& caption) {
 }
 
 std::string CDlgNewGroup::Name() const {
-    return FromQString(name_->text());
+    // Cleaned here, where the name enters: the check and the store see the same name.
+    return CleanName(FromQString(name_->text()));
 }
 
 void CDlgNewGroup::showEvent(QShowEvent* event) {

@@ -18,6 +18,7 @@
 #include "core/app/app_core.h"
 #include "core/app/welcome_page.h"
 #include "core/fetch/feed_downloader.h"
+#include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
 #include "core/opml/opml_import.h"
 #include "core/opml/opml_restore.h"
@@ -38,6 +39,7 @@
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
+#include "gui/ui/file_problem_notice.h"
 #include "gui/ui/general_page.h"
 #include "gui/ui/gui_update_observer.h"
 #include "gui/ui/messages.h"
@@ -134,6 +136,10 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     statusBar()->addWidget(statusText_, 1);
     runProgress_ = new CRunProgress(statusBar());
     statusBar()->addPermanentWidget(runProgress_);
+    fileProblems_ =
+        new CFileProblemNotice(this, [this](const QString& text) { SetStatusText(text); });
+    // A damaged configuration was found while starting: say so as soon as the loop runs.
+    QTimer::singleShot(0, fileProblems_, &CFileProblemNotice::Check);
     // Kept outside the configuration file: the transfers an update run keeps going at once.
     core_.Runner.SetConcurrency(QSettings().value("Update/Concurrency", 0).toInt());
     UpdateToolbarTexts();
@@ -619,15 +625,16 @@ void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int di
     notifier_->Show(text, 1, appearMs, stayMs, disappearMs, 1);
 }
 
-void CMainFrame::SaveState() {
+bool CMainFrame::SaveState() {
     feedTree_->SelectRoot();
     feedTree_->StoreExpandState();
-    core_.SaveConfiguration();
+    const bool saved = core_.SaveConfiguration();
     if (!InTray()) {
         QSettings settings;
         settings.setValue("MainWindow/Geometry", saveGeometry());
         settings.setValue("MainWindow/State", saveState());
     }
+    return saved;
 }
 
 bool CMainFrame::RestorePlacement() {
@@ -702,6 +709,20 @@ void CMainFrame::EndSession() {
 }
 
 void CMainFrame::Exit() {
+    // Ending now would lose what only memory holds; the user may free the disk and try again.
+    if (!SaveState()) {
+        TakeFileProblems();
+        if (!AskYesNo(this,
+                      ToQString(FormatLoadedText(
+                          19203,
+                          "%s konnte nicht gespeichert werden. Beim Beenden gehen die "
+                          "Änderungen an Feeds, Gruppen und Einstellungen verloren. Trotzdem "
+                          "beenden?",
+                          {core_.ConfigPath()})),
+                      true)) {
+            return;
+        }
+    }
     core_.SetScheduler(false);
     core_.Runner.SetExiting();
     SaveState();

@@ -23,6 +23,7 @@ class CDlgLeftList;
 class CDlgLeftTree;
 class CDlgScheduler;
 class CDlgStyleChanger;
+class CFileProblemNotice;
 class CRunProgress;
 class CSystemTray;
 class CViewRight1;
@@ -45,8 +46,9 @@ class CMainFrame : public QMainWindow {
     explicit CMainFrame(CAppCore& core, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Writes the configuration and, while visible, the window layout.
-    void SaveState();
+    // Writes the configuration and, while visible, the window layout. False when the
+    // configuration could not be written (the user is told; the store keeps everything).
+    bool SaveState();
     // Shows client pane 20 (articles), 21 (general), 22 (scheduler) or 23 (design).
     void SwitchRightPane(int pane);
     int CurrentPaneId() const { return currentPaneId_; }
@@ -164,6 +166,7 @@ class CMainFrame : public QMainWindow {
     CRunProgress* runProgress_ = nullptr;
     CNewArticlesAnnouncer* announcer_ = nullptr;
     QLabel* statusText_ = nullptr;
+    CFileProblemNotice* fileProblems_ = nullptr;
     ReadingCommands* reading_ = nullptr;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;

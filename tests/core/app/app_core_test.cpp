@@ -10,6 +10,7 @@
 
 #include "core/app/single_instance.h"
 #include "core/model/config_file.h"
+#include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
 #include "support/test_support.h"
 
@@ -229,9 +230,17 @@ TEST_F(AppCoreTest, ConfigurationWithoutGroupsGetsTheDefaultGroup) {
         EXPECT_FALSE(app.Store.Group(0).Expanded);
         // The settings of the file are loaded all the same.
         EXPECT_EQ(app.Store.RightViewY, c.ExpectedRightViewY);
-        // Start-up never writes the file.
-        EXPECT_EQ(test::ReadTextFile(data.File("Kestrova.config")), c.Content);
+        // Start-up never writes over the file: a whole one stays, a damaged one is kept aside.
+        std::string kept = data.File("Kestrova.config");
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path())) {
+            if (entry.path().filename().string().rfind("Kestrova.config.damaged-", 0) == 0) {
+                kept = entry.path().string();
+            }
+        }
+        EXPECT_EQ(kept == data.File("Kestrova.config"), c.ExpectedRightViewY != 0);
+        EXPECT_EQ(test::ReadTextFile(kept), c.Content);
     }
+    TakeFileProblems();
 }
 
 TEST_F(AppCoreTest, ExistingGroupsAreLoadedAsTheyAre) {

@@ -146,16 +146,19 @@ TEST(ArticleStore, AMissingActiveMeansDeletedForTheDisplayAndActiveForTheUpdate)
     EXPECT_EQ(update[1].Description, "");
 }
 
-TEST(ArticleStore, MissingOrBrokenFilesReadAsAnEmptyList) {
+TEST(ArticleStore, MissingFilesReadAsAnEmptyListAndBrokenOnesKeepTheirWholeArticles) {
     TempDir dir;
     ArticleList articles = {Article("stale", true, false)};
-    LoadArticles(dir.File("missing.config"), ArticleFileMode::Display, articles);
+    EXPECT_EQ(LoadArticles(dir.File("missing.config"), ArticleFileMode::Display, articles),
+              XmlFileRead::Missing);
     EXPECT_TRUE(articles.empty());
 
-    WriteTextFile(dir.File("broken.config"), "<Kestrova><FeedList Title=\"a\"/>");
+    WriteTextFile(dir.File("broken.config"), "<Kestrova><FeedList Title=\"a\"/><FeedList Ti");
     articles = {Article("stale", true, false)};
-    LoadArticles(dir.File("broken.config"), ArticleFileMode::Update, articles);
-    EXPECT_TRUE(articles.empty());
+    EXPECT_EQ(LoadArticles(dir.File("broken.config"), ArticleFileMode::Update, articles),
+              XmlFileRead::Damaged);
+    ASSERT_EQ(articles.size(), 1u);
+    EXPECT_EQ(articles[0].Title, "a");
 }
 
 TEST(ArticleStore, AnUnwritableNameIsSilentlyNotWritten) {

@@ -37,6 +37,28 @@ TEST(CapText, CutsAtTheLimitButNeverInsideACharacter) {
     }
 }
 
+TEST(CleanName, DropsControlCharactersAndCutsOnACharacterBoundary) {
+    const struct {
+        std::string Name;
+        std::string Expected;
+    } cases[] = {
+        {"Tech\x01News", "TechNews"},
+        {"Tab\tLine\nReturn\rEnd\x7F", "TabLineReturnEnd"},
+        {"C1 \xC2\x85next \xC2\x9F", "C1 next "},
+        {"kept: <>\":/\\|?* \xC2\xA0 Grüße 日本", "kept: <>\":/\\|?* \xC2\xA0 Grüße 日本"},
+        {"Latin-1 \xE9t\xE9", "Latin-1 été"},
+        {std::string(kMaxNameBytes + 10, 'n'), std::string(kMaxNameBytes, 'n')},
+        {std::string(kMaxNameBytes - 1, 'n') + "ü", std::string(kMaxNameBytes - 1, 'n')},
+        {"\x01\x02", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CleanName(c.Name), c.Expected) << c.Name.substr(0, 40);
+        // Cleaning twice changes nothing, and the configuration file keeps it as it is.
+        EXPECT_EQ(CleanName(CleanName(c.Name)), CleanName(c.Name));
+        EXPECT_EQ(SanitizeXmlText(CleanName(c.Name)), CleanName(c.Name));
+    }
+}
+
 TEST(CapArticleFields, KeepsTheDescriptionLongAndTheRestShort) {
     CRSSFeed article;
     article.Title = std::string(kMaxShortTextBytes + 5, 't');

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/text_caps.h"
 #include "core/model/xml_document.h"
 #include "core/opml/opml_restore.h"
 #include "support/test_support.h"
@@ -88,6 +89,31 @@ TEST_F(OpmlExportTest, ImportIntoAFreshStoreGivesTheSameGroupsAndFeeds) {
 
     // The file comes back the same, so nothing was lost on the way.
     EXPECT_EQ(OpmlDocumentOf(fresh), ReadTextFile(path));
+}
+
+TEST(OpmlRoundTrip, TrickyNamesAndRepeatedAddressesComeBackAsTheyWere) {
+    CConfig config;
+    const std::int32_t mine = config.AddGroup("Meine Feeds");
+    ASSERT_TRUE(config.AddFeed(mine, "http://example.test/a.xml", "<>\":/\\|?*"));
+    ASSERT_TRUE(config.AddFeed(mine, "http://example.test/a.xml", "Same address"));
+    const std::int32_t odd = config.AddGroup("a/b\\c: \"d\" <e>|f?*");
+    ASSERT_TRUE(config.AddFeed(odd, "https://example.test/b?x=1&y=2", "Grüße, 日本語 ✓"));
+    ASSERT_TRUE(config.AddFeed(odd, "https://example.test/c", std::string(kMaxNameBytes, 'l')));
+    ASSERT_TRUE(config.AddFeed(odd, "https://example.test/c", "the same twice"));
+    const std::int32_t other = config.AddGroup(std::string(kMaxNameBytes - 2, 'g') + "ü");
+    ASSERT_TRUE(config.AddFeed(other, "http://example.test/d", "D"));
+
+    TempDir directory;
+    const std::string path = directory.File("abos.opml");
+    ASSERT_TRUE(ExportOpml(config, path));
+    CConfig fresh;
+    fresh.AddGroup("Meine Feeds");
+    ASSERT_EQ(ImportOpmlGroups(fresh, path).size(), 3u);
+    EXPECT_EQ(ShownGroups(fresh), ShownGroups(config));
+
+    // Once more into the same store: nothing is added twice.
+    ASSERT_FALSE(ImportOpmlGroups(fresh, path).empty());
+    EXPECT_EQ(ShownGroups(fresh), ShownGroups(config));
 }
 
 TEST_F(OpmlExportTest, ExportReplacesAnOldFileWholeAndFailsWithoutItsFolder) {

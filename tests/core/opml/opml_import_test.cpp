@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/model/text_caps.h"
 #include "support/test_support.h"
 
 namespace kestrova {
@@ -135,12 +137,72 @@ TEST_F(OpmlImportTest, OutlinesWithoutNameOrAddressAreSkipped) {
     EXPECT_EQ(config.FeedCount, 1 + 1);
 }
 
-TEST_F(OpmlImportTest, ReservedCharactersOfGroupAndFeedNamesBecomeUnderscores) {
+TEST_F(OpmlImportTest, GroupAndFeedNamesAreKeptAsTheFileWritesThem) {
     ASSERT_TRUE(ImportOpml(config, OpmlFile("title_with_reserved_characters.opml")));
 
-    EXPECT_EQ(LastGroup(config).Name, "a_b_c_d_e_f_g_h_i_j");
+    // Only the store file's name needs them replaced, and makes that itself.
+    EXPECT_EQ(LastGroup(config).Name, "a/b\\c*d?e\"f>g:h<i|j");
     EXPECT_EQ(RowsOf(LastGroup(config)),
-              (std::vector<FeedRow>{{"News_ today_tomorrow_", "http://example.test/news.xml"}}));
+              (std::vector<FeedRow>{{"News: today/tomorrow?", "http://example.test/news.xml"}}));
+}
+
+TEST_F(OpmlImportTest, OnlyWebAndFeedAddressesAreTaken) {
+    const struct {
+        const char* XmlUrl;
+        const char* Taken;  // nullptr: the outline is skipped
+    } cases[] = {
+        {"http://example.test/a.xml", "http://example.test/a.xml"},
+        {"HTTPS://example.test/b.xml", "HTTPS://example.test/b.xml"},
+        {" https://example.test/c.xml ", "https://example.test/c.xml"},
+        {"feed://example.test/d.xml", "http://example.test/d.xml"},
+        {"feed:https://example.test/e.xml", "https://example.test/e.xml"},
+        {"FEED:http://example.test/f.xml", "http://example.test/f.xml"},
+        {"javascript:alert(1)", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"data:text/xml,<rss/>", nullptr},
+        {"/relative/feed.xml", nullptr},
+        {"feed.xml", nullptr},
+        {"http:///no-host", nullptr},
+        {"http://", nullptr},
+        {"ftp://example.test/g.xml", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.XmlUrl);
+        const std::optional<std::string> taken = OpmlFeedAddress(c.XmlUrl);
+        EXPECT_EQ(taken.has_value(), c.Taken != nullptr);
+        if (taken && c.Taken) {
+            EXPECT_EQ(*taken, c.Taken);
+        }
+    }
+    // Through a whole file: the refused outlines are not in the group.
+    const test::TempDir directory;
+    test::WriteTextFile(directory.File("mixed.opml"),
+                        "<opml><head><title>Gemischt</title></head><body>"
+                        "<outline text=\"Skript\" xmlUrl=\"javascript:alert(1)\"/>"
+                        "<outline text=\"Datei\" xmlUrl=\"file:///etc/passwd\"/>"
+                        "<outline text=\"Feed\" xmlUrl=\"feed://example.test/d.xml\"/>"
+                        "</body></opml>");
+    ASSERT_TRUE(ImportOpml(config, directory.File("mixed.opml")));
+    EXPECT_EQ(RowsOf(LastGroup(config)),
+              (std::vector<FeedRow>{{"Feed", "http://example.test/d.xml"}}));
+}
+
+TEST_F(OpmlImportTest, NamesLoseControlCharactersAndAreCutToTheLimit) {
+    const test::TempDir directory;
+    const std::string longName(3000, 'x');
+    test::WriteTextFile(directory.File("control.opml"),
+                        "<opml><head><title>Gru&#x85;ppe&#9;1</title></head><body>"
+                        "<outline text=\"A&#10;B&#x7F;C\" xmlUrl=\"http://example.test/a.xml\"/>"
+                        "<outline text=\"" +
+                            longName +
+                            "\" xmlUrl=\"http://example.test/b.xml\"/>"
+                            "</body></opml>");
+    ASSERT_TRUE(ImportOpml(config, directory.File("control.opml")));
+    EXPECT_EQ(LastGroup(config).Name, "Gruppe1");
+    EXPECT_EQ(
+        RowsOf(LastGroup(config)),
+        (std::vector<FeedRow>{{"ABC", "http://example.test/a.xml"},
+                              {std::string(kMaxNameBytes, 'x'), "http://example.test/b.xml"}}));
 }
 
 TEST_F(OpmlImportTest, ASecondImportOfANameWithReservedCharactersIsRefused) {
@@ -276,16 +338,16 @@ TEST_F(OpmlCorpusTest, AFlatDirectoryOfSixHundredSixtyFourFeedsIsImportedWhole) 
     const CRSSConfig& group = LastGroup(config);
     EXPECT_EQ(group.Name,
               "Development Blogs (English Language) from the iOS Dev Directory "
-              "(http___iosdevdirectory.com)");
+              "(http://iosdevdirectory.com)");
     ASSERT_EQ(group.FeedCount(), 664u);
     EXPECT_EQ(config.FeedCount, 1 + 664);
     EXPECT_EQ(RowsOf(group).front(),
-              (FeedRow{"_var_log_journal", "https://gaelfoppolo.com/feed.xml"}));
+              (FeedRow{"/var/log/journal", "https://gaelfoppolo.com/feed.xml"}));
     EXPECT_EQ(RowsOf(group).back(),
               (FeedRow{"Zoë Smith’s blog", "https://www.zoesmith.io/index.xml"}));
     std::size_t renamed = 0;
     for (const Subscription& feed : group.Feeds()) {
-        renamed += feed.Desc == "Ivan_ Thinking" ? 1 : 0;
+        renamed += feed.Desc == "Ivan: Thinking" ? 1 : 0;
     }
     EXPECT_EQ(renamed, 1u);
 }

@@ -12,10 +12,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
+#include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
+#include "gui/ui/article_list.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
@@ -87,6 +90,17 @@ bool HasColour(const QImage& image) {
     return false;
 }
 
+// The visible message box that tells of file problems, if there is one.
+QMessageBox* FileProblemBox() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window);
+            box && box->isVisible() && box->objectName() == "FileProblemMessage") {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
 void Click(QTreeWidget* tree, QTreeWidgetItem* item) {
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
     QCOMPARE(tree->currentItem(), item);
@@ -99,6 +113,7 @@ class MainFrameTest : public QObject {
 
   private slots:
     void init() {
+        TakeFileProblems();  // nothing left over from another test
         data_ = std::make_unique<test::TempDir>();
         server_ = std::make_unique<test::HttpTestServer>();
         test::WriteTextFile(data_->File("Kestrova.config"),
@@ -456,6 +471,116 @@ class MainFrameTest : public QObject {
         const std::string saved = test::ReadTextFile(data_->File("Kestrova.config"));
         QVERIFY(saved.find("<Name>Nachrichten</Name><Expanded>false</Expanded>") !=
                 std::string::npos);
+    }
+
+    void aDamagedConfigurationIsReportedInAMessageBoxAtStart() {
+        frame_.reset();
+        core_.reset();
+        const std::string content =
+            "<Kestrova><GroupList><Group1><Name>Nachrichten</Name>"
+            "<FeedList Link=\"http://a.example/\" Desc=\"Tom & Jerry\" ID=\"1\"/>"
+            "<FeedList Link=\"http://b.example/\" Desc=\"Welt\" ID=\"2\"/>";
+        test::WriteTextFile(data_->File("Kestrova.config"), content);
+        core_ = std::make_unique<CAppCore>();
+        StartupOptions options;
+        options.DataDirectory = data_->Path();
+        options.LanguageFolder = data_->Path();
+        QCOMPARE(core_->Start(options), StartupResult::Started);
+        frame_ = std::make_unique<CMainFrame>(*core_);
+        frame_->SetWindowShown(true);
+        frame_->show();
+        QTRY_VERIFY_WITH_TIMEOUT(FileProblemBox() != nullptr, 5000);
+        QMessageBox* box = FileProblemBox();
+        QVERIFY(box->text().contains(QString::fromStdString(data_->File("Kestrova.config"))));
+        QVERIFY(box->text().contains("Kestrova.config.damaged-"));
+        // What was read whole is there.
+        QVERIFY(ItemWithText(frame_->FeedTree()->Tree(), "Welt"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(FileProblemBox() == nullptr);
+    }
+
+    void aFailedSaveIsReportedOnceInABoxThenInTheStatusBarAndExitAsks() {
+        // A directory where the file should be: not even root can write over it.
+        std::filesystem::remove(data_->File("Kestrova.config"));
+        std::filesystem::create_directory(data_->File("Kestrova.config"));
+        AnswerNextDialog({"Sport"});
+        frame_->Action(command::NewGroup)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(FileProblemBox() != nullptr, 5000);
+        QVERIFY(FileProblemBox()->text().contains(
+            QString::fromStdString(data_->File("Kestrova.config"))));
+        QTest::keyClick(FileProblemBox(), Qt::Key_Return);
+        QTRY_VERIFY(FileProblemBox() == nullptr);
+
+        // The next failure goes to the status bar.
+        AnswerNextDialog({"Kultur"});
+        frame_->Action(command::NewGroup)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            frame_->StatusText().contains(QString::fromStdString(data_->File("Kestrova.config"))),
+            5000);
+        QTest::qWait(1500);
+        QVERIFY(FileProblemBox() == nullptr);
+
+        // Exit asks first; No keeps the program, and everything, as it was.
+        QString question;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&question, &answer] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                if (box && box->isVisible() && box->objectName() != "FileProblemMessage") {
+                    answer.stop();
+                    question = box->text();
+                    QTest::keyClick(box, Qt::Key_Return);  // No is the default
+                    return;
+                }
+            }
+        });
+        answer.start(20);
+        frame_->Action(command::Exit)->trigger();
+        QVERIFY(question.contains(QString::fromStdString(data_->File("Kestrova.config"))));
+        QVERIFY(frame_->isVisible());
+        QCOMPARE(core_->Store.GroupCount(), 3);
+
+        // Once the way is free, the next save writes it all.
+        std::filesystem::remove_all(data_->File("Kestrova.config"));
+        QVERIFY(frame_->SaveState());
+        const std::string saved = test::ReadTextFile(data_->File("Kestrova.config"));
+        QVERIFY(saved.find("<Name>Sport</Name>") != std::string::npos);
+        QVERIFY(saved.find("<Name>Kultur</Name>") != std::string::npos);
+    }
+
+    void aShownListThatCannotBeSavedStaysInMemoryForTheNextTry() {
+        ArticleList articles(2);
+        articles[0].Title = "Erster";
+        articles[1].Title = "Zweiter";
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, articles);
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        Click(tree, ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik (2)"));
+        // The file cannot be replaced any more: a directory stands in its way.
+        std::filesystem::remove(data_->File("NachrichtenTechnik.config"));
+        std::filesystem::create_directory(data_->File("NachrichtenTechnik.config"));
+        CViewRight1* list = frame_->ArticleList();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->model()->rowCount(), 1);
+
+        Click(tree, ItemWithText(tree, "Welt"));
+        QTRY_VERIFY_WITH_TIMEOUT(FileProblemBox() != nullptr, 5000);
+        QTest::keyClick(FileProblemBox(), Qt::Key_Return);
+        QTRY_VERIFY(FileProblemBox() == nullptr);
+        // Back on the feed, the list is as it was left, deletion and all.
+        Click(tree, ItemWithText(tree, "Technik (1)"));
+        QCOMPARE(list->model()->rowCount(), 1);
+
+        // Once the way is free, leaving the feed writes it.
+        std::filesystem::remove(data_->File("NachrichtenTechnik.config"));
+        Click(tree, ItemWithText(tree, "Welt"));
+        ArticleList saved;
+        LoadArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, saved);
+        QCOMPARE(saved.size(), std::size_t{2});
+        QVERIFY(!saved[0].Active);
+        QVERIFY(saved[1].Active);
     }
 
   private:
