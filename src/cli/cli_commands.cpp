@@ -38,8 +38,9 @@ std::string Usage() {
 
 // Damaged files and failed saves that the command met on its way, on the error stream. Either
 // makes the command fail: a script must not take a run that lost or set aside data for a
-// good one. A command that failed already has said why.
-int ReportFileProblems(std::ostream& err, int result) {
+// good one. A command that failed has named the configuration already, but not the article
+// files it could not write.
+int ReportFileProblems(std::ostream& err, int result, const std::string& configPath) {
     bool any = false;
     for (const FileProblem& problem : TakeFileProblems()) {
         any = true;
@@ -49,8 +50,8 @@ int ReportFileProblems(std::ostream& err, int result) {
                         ? "it stays as it is and will not be written over"
                         : "it was kept as " + problem.KeptAs + " and what was readable was kept")
                 << '\n';
-        } else if (result == kExitOk) {
-            err << "kestrova-cli: cannot write " << problem.Path << '\n';
+        } else if (result == kExitOk || problem.Path != configPath) {
+            err << "kestrova-cli: cannot write " << EscapeField(problem.Path) << '\n';
         }
     }
     return any && result == kExitOk ? kExitFailure : result;
@@ -165,7 +166,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     }
     context.App = &app;
     const int result = command->Run(context);
-    return ReportFileProblems(err, result);
+    return ReportFileProblems(err, result, app.ConfigPath());
 }
 
 }  // namespace kestrova

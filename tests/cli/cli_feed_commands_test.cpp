@@ -317,12 +317,20 @@ TEST_F(CliFeedCommandsTest, ControlCharactersOfTitlesNeverReachTheTerminal) {
     EXPECT_EQ(offered.Exit, kExitFailure);
     EXPECT_EQ(offered.Out, "0\tB\\x1B]0;owned\\x07\\nZeile\t" + server.Url("/a") +
                                "\n1\tRot\\u009B31m\t" + server.Url("/b") + "\n");
+    // A name taken in is cleaned where it enters.
     const Outcome added = Run({"add", "--pick", "1", server.Url("/page")});
     ASSERT_EQ(added.Exit, kExitOk) << added.Err;
-    EXPECT_EQ(added.Out.rfind("Rot\\u009B31m\t", 0), 0u) << added.Out;
+    EXPECT_EQ(added.Out.rfind("Rot31m\t", 0), 0u) << added.Out;
 
+    // A configuration written before names were cleaned still holds them raw.
+    WriteTextFile(data.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News\xc2\x9b"
+                  "2J</Name><Expanded>true</Expanded>"
+                  "<FeedList Link=\"http://127.0.0.1:9/x\" Desc=\"Rot\xc2\x9b"
+                  "31m\" LastCheck=\"\" Unread=\"0\" ID=\"7\"/></Group1></GroupList></Kestrova>");
     const Outcome listed = Run({"list"});
     EXPECT_EQ(listed.Exit, kExitOk);
+    EXPECT_NE(listed.Out.find("News\\u009B2J"), std::string::npos) << listed.Out;
     EXPECT_NE(listed.Out.find("  Rot\\u009B31m\t0\t"), std::string::npos) << listed.Out;
     EXPECT_EQ(listed.Out.find('\x9b'), std::string::npos);
 }

@@ -33,6 +33,8 @@ main_window() { xdotool search --onlyvisible --name '^Kestrova' 2>/dev/null | wh
         echo "$w"; done | head -1; }
 window_title() { xdotool getwindowname "$(main_window)" 2>/dev/null || true; }
 title_is() { [ "$(window_title)" = "$1" ]; }
+# The title names the shown feed and, while it has unread articles, their count: "Name (3)".
+title_names_feed() { [[ "$(window_title)" =~ ^"$1"( \([0-9]+\))?$ ]]; }
 window_size() { xdotool getwindowgeometry "$(main_window)" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 size_is() { [ "$(window_size)" = "$1" ]; }
 

@@ -56,7 +56,7 @@ xdotool key Return
 wait_for 10 dialog_gone || fail "the feed dialog stayed open"
 # The dialog may read the address once itself to tell a feed from a web page.
 wait_for 10 requests_at_least 1 || fail "the new feed was not fetched"
-wait_for 5 title_is "Kestrova - Lokal" || fail "the new feed is not selected: $(window_title)"
+wait_for 5 title_names_feed "Kestrova - Lokal" || fail "the new feed is not selected: $(window_title)"
 
 # "Aktualisieren" is the fifth item of "Datei" while a feed is selected.
 sleep 1

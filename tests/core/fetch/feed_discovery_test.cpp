@@ -286,8 +286,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypedFeedCase{"undeclared_latin1_title.xml", "text/xml", "Gr\u00fc\u00dfe aus K\u00f6ln"},
         TypedFeedCase{"undeclared_latin1_title.xml", "text/xml; charset=ISO-8859-1",
                       "Gr\u00fc\u00dfe aus K\u00f6ln"},
-        // Refused by the reader as it stands, but a feed: the next update may read it.
-        TypedFeedCase{"feed_not_well_formed.xml", "application/rss+xml", ""}));
+        // Broken before its first item is whole, but a feed: its title is read up to the
+        // fault, and the next update may read it.
+        TypedFeedCase{"feed_not_well_formed.xml", "application/rss+xml", "Kaputt"}));
 
 }  // namespace
 }  // namespace kestrova
