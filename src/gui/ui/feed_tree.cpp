@@ -19,6 +19,7 @@
 #include "core/model/text_utils.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/feed_dialog.h"
+#include "gui/ui/feed_tree_delegate.h"
 #include "gui/ui/group_dialog.h"
 #include "gui/ui/messages.h"
 #include "gui/ui/qt_text.h"
@@ -58,6 +59,7 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     tree_->setRootIsDecorated(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree_->setItemDelegate(new CFeedTreeDelegate(tree_));
     QFont font = tree_->font();
     font.setPixelSize(core_.Store.FontSize + 2);
     tree_->setFont(font);
