@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <utility>
 
 #include "gui/ui/browser_view.h"
 #include "gui/ui/command_ids.h"
@@ -96,6 +98,16 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     connect(addressField_, &QComboBox::activated, this, &CViewRightToolBar::NavigateToChosenEntry);
     // The field shows where the browser is, as any browser's does.
     connect(&browser_, &QWebEngineView::urlChanged, this, &CViewRightToolBar::ShowAddress);
+    // Back and forward are offered where the history leads somewhere: the engine's own
+    // actions know that and say when it changes.
+    for (const auto& [ours, engines] :
+         {std::pair{command::BrowserBack, QWebEnginePage::Back},
+          std::pair{command::BrowserForward, QWebEnginePage::Forward}}) {
+        QAction* button = buttons_.value(ours);
+        QAction* engine = browser_.pageAction(engines);
+        button->setEnabled(engine->isEnabled());
+        connect(engine, &QAction::enabledChanged, button, &QAction::setEnabled);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

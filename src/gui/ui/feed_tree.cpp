@@ -375,9 +375,15 @@ void CDlgLeftTree::DeleteSelection() {
         RemoveSelectedItem(item);
         SaveSubscriptions();
     } else if (kind == FeedKind && g >= 0 && f >= 0) {
-        const std::string name = core_.Store.Group(g).Feed(static_cast<std::size_t>(f)).Desc;
-        if (!AskYesNo(this, ToQString(FormatLoadedText(
-                                19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})))) {
+        const CRSSConfig& group = core_.Store.Group(g);
+        const std::string name = group.Feed(static_cast<std::size_t>(f)).Desc;
+        // As for a group: when stored articles would go with the feed, Return keeps it.
+        const bool articlesStored =
+            FileExists(ArticleStorePath(core_.ProgramDirectory, group.Name, name));
+        if (!AskYesNo(this,
+                      ToQString(FormatLoadedText(
+                          19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})),
+                      articlesStored)) {
             return;
         }
         BusyCursor busy;

@@ -492,6 +492,41 @@ class MainFrameTest : public QObject {
         QVERIFY(!frame_->Action(command::NewFeed)->isEnabled());  // no group left
     }
 
+    // Return in the question deletes only where no stored articles go with it.
+    void returnDeletesOnlyWhatHasNoArticles_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("articles");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("feed with articles") << "Welt" << true << false;
+        QTest::newRow("feed without") << "Welt" << false << true;
+        QTest::newRow("group with feeds") << "Nachrichten" << true << false;
+    }
+
+    void returnDeletesOnlyWhatHasNoArticles() {
+        QFETCH(QString, item);
+        QFETCH(bool, articles);
+        QFETCH(bool, deleted);
+        if (articles) {
+            test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
+        }
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        Click(tree, ItemWithText(tree, item));
+        QTRY_VERIFY(tree->hasFocus());
+        QString question;
+        QTimer::singleShot(50, [&question] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            question = box->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QVERIFY(!question.isEmpty());
+        QCOMPARE(ItemWithText(tree, item) == nullptr, deleted);
+        QCOMPARE(FileExists(data_->File("NachrichtenWelt.config")), articles && !deleted);
+    }
+
     void saveStateWritesTheConfigurationAndSelectsTheRoot() {
         QTreeWidget* tree = frame_->FeedTree()->Tree();
         tree->setCurrentItem(ItemWithText(tree, "Welt"));
