@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -700,6 +701,13 @@ void CMainFrame::ShowAtStart(bool firstStart) {
     } else {
         show();
     }
+}
+
+QSize CMainFrame::sizeHint() const {
+    // The size a window without a saved placement gets, and keeps when un-maximised: most of
+    // the screen (the toolkit cuts it to two thirds), never the height of the few rows the
+    // panes would ask for.
+    return screen()->availableGeometry().size() * 4 / 5;
 }
 
 void CMainFrame::BringToFront() {
