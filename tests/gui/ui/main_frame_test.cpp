@@ -514,14 +514,22 @@ class MainFrameTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
         Click(tree, ItemWithText(tree, item));
         QTRY_VERIFY(tree->hasFocus());
+        // Answers the question once it shows and has the focus, however long that takes.
         QString question;
-        QTimer::singleShot(50, [&question] {
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&question] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
+            QWidget* focus = QApplication::focusWidget();
+            if (box == nullptr || !question.isEmpty() || focus == nullptr ||
+                !box->isAncestorOf(focus)) {
+                return;
+            }
             question = box->text();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Return);
         });
+        answer.start(20);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        answer.stop();
         QVERIFY(!question.isEmpty());
         QCOMPARE(ItemWithText(tree, item) == nullptr, deleted);
         QCOMPARE(FileExists(data_->File("NachrichtenWelt.config")), articles && !deleted);
