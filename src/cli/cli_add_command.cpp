@@ -113,7 +113,8 @@ int Add(CliContext& context) {
         if (!found.Feeds.empty()) {
             url = found.Feeds[choice].Url;
             if (std::string(Trim(name)).empty() && !found.Feeds[choice].Title.empty()) {
-                name = CleanName(MakeFileNameSafe(found.Feeds[choice].Title));
+                // As the dialog does: the title stays, only the article file's name is safe.
+                name = CleanName(found.Feeds[choice].Title);
             }
         }
     }

@@ -231,9 +231,9 @@ TEST_F(CliFeedCommandsTest, AddOffersTheFeedsOfAWebPageAndTakesThePickedOneWithI
 
     const Outcome added = Run({"add", "--pick", "1", server.Url("/blog")});
     ASSERT_EQ(added.Exit, kExitOk) << added.Err;
-    EXPECT_EQ(added.Out.rfind("Blog_Atom\t", 0), 0u) << added.Out;
+    EXPECT_EQ(added.Out.rfind("Blog/Atom\t", 0), 0u) << added.Out;
     const std::string config = ReadTextFile(data.File("Kestrova.config"));
-    EXPECT_NE(config.find("Link=\"" + server.Url("/atom") + "\" Desc=\"Blog_Atom\""),
+    EXPECT_NE(config.find("Link=\"" + server.Url("/atom") + "\" Desc=\"Blog/Atom\""),
               std::string::npos)
         << config;
 }

@@ -88,9 +88,10 @@ bool NamesAVersion(const std::string& remote) {
 }
 
 std::string BuildUpdateCheckPage(const std::string& remote, const std::string& local,
-                                 const MakerSite& site) {
+                                 const MakerSite& site, const std::string& picture) {
     const bool newer = IsNewerVersion(remote, local);
-    const std::string image = site.PageUrl("/images/KestrovaPromote.jpg");
+    const std::string image =
+        picture.empty() ? site.PageUrl("/images/KestrovaPromote.jpg") : EscapeHtml(picture);
     std::string page = "<html><br><img src=\"" + image + "\"><br><br><h2><u>";
     if (!NamesAVersion(remote)) {
         // No answer, or one without a version: nothing is known about a newer version, and

@@ -26,8 +26,9 @@ bool NamesAVersion(const std::string& remote);
 // The page that answers the update check: "the check failed" when `remote` names no version
 // (no network, a time-out, an answer without one), "new version available" with both
 // versions and the download link when `remote` is newer than `local`, "no new version"
-// otherwise. `remote` comes from the network and is HTML-escaped on the page.
+// otherwise. `remote` comes from the network and is HTML-escaped on the page. The picture on
+// top is the maker's promotion picture, or `picture` (an address) when one is given.
 std::string BuildUpdateCheckPage(const std::string& remote, const std::string& local,
-                                 const MakerSite& site);
+                                 const MakerSite& site, const std::string& picture = {});
 
 }  // namespace kestrova

@@ -12,6 +12,11 @@
 #include "gui/ui/remote_content_bar.h"
 
 namespace kestrova {
+namespace {
+
+constexpr int kMinBrowserHeight = 130;
+
+}  // namespace
 
 CViewRight::CViewRight(QWidget* parent) : QWidget(parent) {
     setObjectName("BrowserPane");
@@ -24,6 +29,8 @@ CViewRight::CViewRight(QWidget* parent) : QWidget(parent) {
     layout->addWidget(TopPane);
     layout->addWidget(RemoteBar);
     layout->addWidget(BottomPane, 1);
+    // However tall the list above and however small the window, some lines stay to read.
+    BottomPane->setMinimumHeight(kMinBrowserHeight);
 }
 
 CViewRightContainer::CViewRightContainer(CAppCore& core, QWidget* parent)

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <utility>
 
 #include "gui/ui/browser_view.h"
 #include "gui/ui/command_ids.h"
@@ -47,6 +49,8 @@ bool IsWebAddress(const QUrl& url) {
     return url.isValid() && (scheme == "http" || scheme == "https");
 }
 constexpr int kAddressFieldWidth = 250;
+// Room for the start of an address: less and the field would be of no use.
+constexpr int kMinAddressFieldWidth = 110;
 
 }  // namespace
 
@@ -69,14 +73,15 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     }
     bar_->addSeparator();
 
+    // The label and the field stand beside the tool bar, not in it: in a narrow pane the bar
+    // moves buttons into its overflow menu, and the field only gets narrower.
     const QString label = Text(20009, "Adresse :");
-    addressLabel_ = new QLabel(label, bar_);
+    addressLabel_ = new QLabel(label, this);
     addressLabel_->setObjectName("AddressLabel");
     // Measured once: a longer translation later is cut rather than moving the field.
     addressLabel_->setFixedWidth(addressLabel_->fontMetrics().horizontalAdvance(label) + 5);
-    bar_->addWidget(addressLabel_);
 
-    addressField_ = new QComboBox(bar_);
+    addressField_ = new QComboBox(this);
     addressField_->setObjectName("AddressField");
     addressField_->setEditable(true);
     // The field keeps exactly what was typed: no completion, and Enter adds the entry itself.
@@ -84,9 +89,10 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     addressField_->setInsertPolicy(QComboBox::NoInsert);
     // Entries may repeat; otherwise Enter on a known address would also count as choosing it.
     addressField_->setDuplicatesEnabled(true);
-    addressField_->setFixedWidth(kAddressFieldWidth);
+    addressField_->setMinimumWidth(kMinAddressFieldWidth);
+    addressField_->setMaximumWidth(kAddressFieldWidth);
+    addressField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addressField_->setFocusPolicy(Qt::StrongFocus);
-    bar_->addWidget(addressField_);
     // Enter is taken before the field sees it: the line edit and the combo box would each
     // report it once. The key reaches the combo box, which holds the focus and hands it to its
     // line edit directly, past any filter there; the line edit is watched for a program that
@@ -96,10 +102,25 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     connect(addressField_, &QComboBox::activated, this, &CViewRightToolBar::NavigateToChosenEntry);
     // The field shows where the browser is, as any browser's does.
     connect(&browser_, &QWebEngineView::urlChanged, this, &CViewRightToolBar::ShowAddress);
+    // Back and forward are offered where the history leads somewhere: the engine's own
+    // actions know that and say when it changes.
+    for (const auto& [ours, engines] :
+         {std::pair{command::BrowserBack, QWebEnginePage::Back},
+          std::pair{command::BrowserForward, QWebEnginePage::Forward}}) {
+        QAction* button = buttons_.value(ours);
+        QAction* engine = browser_.pageAction(engines);
+        button->setEnabled(engine->isEnabled());
+        connect(engine, &QAction::enabledChanged, button, &QAction::setEnabled);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(bar_);
+    layout->addWidget(addressLabel_);
+    // The field takes the room there is up to its width; what is left stays empty behind it.
+    layout->addWidget(addressField_, 1);
+    layout->addStretch(0);
     setFixedHeight(kBarHeight);
     Retranslate();
 }

@@ -178,7 +178,8 @@ bool CDlgNewFeed::ResolveFeedAddress() {
         url_->setText(ToQString(feed.Url));
     }
     if (std::string(Trim(Name())).empty() && !feed.Title.empty()) {
-        name_->setText(ToQString(CleanName(MakeFileNameSafe(feed.Title))));
+        // The title as the feed gives it: only the article file's name is made safe.
+        name_->setText(ToQString(CleanName(feed.Title)));
     }
     return true;
 }

@@ -19,6 +19,7 @@
 #include "core/model/text_utils.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/feed_dialog.h"
+#include "gui/ui/feed_tree_delegate.h"
 #include "gui/ui/group_dialog.h"
 #include "gui/ui/messages.h"
 #include "gui/ui/qt_text.h"
@@ -58,6 +59,7 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     tree_->setRootIsDecorated(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    tree_->setItemDelegate(new CFeedTreeDelegate(tree_));
     QFont font = tree_->font();
     font.setPixelSize(core_.Store.FontSize + 2);
     tree_->setFont(font);
@@ -393,9 +395,15 @@ void CDlgLeftTree::DeleteSelection() {
         RemoveSelectedItem(item);
         SaveSubscriptions();
     } else if (kind == FeedKind && g >= 0 && f >= 0) {
-        const std::string name = core_.Store.Group(g).Feed(static_cast<std::size_t>(f)).Desc;
-        if (!AskYesNo(this, ToQString(FormatLoadedText(
-                                19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})))) {
+        const CRSSConfig& group = core_.Store.Group(g);
+        const std::string name = group.Feed(static_cast<std::size_t>(f)).Desc;
+        // As for a group: when stored articles would go with the feed, Return keeps it.
+        const bool articlesStored =
+            FileExists(ArticleStorePath(core_.ProgramDirectory, group.Name, name));
+        if (!AskYesNo(this,
+                      ToQString(FormatLoadedText(
+                          19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})),
+                      articlesStored)) {
             return;
         }
         BusyCursor busy;

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -108,6 +110,16 @@ constexpr CommandText kMenuTitles[] = {
 // Icons from the desktop's theme, with the program's own picture where the theme has none.
 QIcon ThemeIcon(const char* name) {
     return QIcon::fromTheme(name, ProgramIcon());
+}
+
+// The program's picture inside the page's own text, for the update check: a picture from the
+// web would show broken where remote pictures are blocked or the server is out of reach.
+std::string ProgramPictureAddress() {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ProgramIcon().pixmap(64, 64).save(&buffer, "PNG");
+    return "data:image/png;base64," + png.toBase64().toStdString();
 }
 
 }  // namespace
@@ -320,6 +332,12 @@ void CMainFrame::BuildPanes() {
     articlePane_ = new CViewRightContainer(core_, clientArea_);
     ArticleList()->SetPartners(feedTree_, Browser());
     connect(Browser(), &CViewRight2::StatusText, this, &CMainFrame::SetStatusText);
+    for (const int history : {command::BrowserBack, command::BrowserForward}) {
+        connect(BrowserBar()->Button(history), &QAction::enabledChanged, this,
+                [this, history](bool enabled) {
+                    Action(history)->setEnabled(feedTabActive_ && enabled);
+                });
+    }
     clientArea_->addWidget(articlePane_);
     BuildSettingsPages();
     setCentralWidget(clientArea_);
@@ -484,10 +502,13 @@ void CMainFrame::UpdateCommandStates() {
     Action(command::NewFeed)->setEnabled(tab && feedTree_->HasGroups());
     Action(command::Properties)->setEnabled(tab && !feedTree_->RootSelected());
     Action(command::Delete)->setEnabled(tab && feedTree_->GroupOrFeedSelected());
-    for (const int always :
-         {command::Exit, command::About, command::ToggleStatusBar, command::ToggleNavigation,
-          command::ToggleToolBar, command::ShowHide, command::ToggleScheduler}) {
+    for (const int always : {command::Exit, command::About, command::ToggleStatusBar,
+                             command::ToggleNavigation, command::ToggleToolBar, command::ShowHide,
+                             command::ToggleScheduler, command::Help, command::Support}) {
         Action(always)->setEnabled(true);
+    }
+    for (const int history : {command::BrowserBack, command::BrowserForward}) {
+        Action(history)->setEnabled(tab && BrowserBar()->Button(history)->isEnabled());
     }
     Action(command::CheckUpdates)->setEnabled(tab && !UpdateCheckRunning());
     if (reading_) {
@@ -528,6 +549,8 @@ void CMainFrame::OnArticlesShown() {
 }
 
 void CMainFrame::ShowHelpPage(const char* path) {
+    // Asked for from the settings: the page shows in the browser, on the feeds' side.
+    navigationSheet_->setCurrentIndex(0);
     BusyCursor busy;
     Browser()->Navigate(ToQString(DefaultMakerSite().PageUrl(path)));
 }
@@ -547,7 +570,8 @@ void CMainFrame::CheckForUpdates() {
         updateCheck_->deleteLater();
         updateCheck_ = nullptr;
         QApplication::restoreOverrideCursor();
-        Browser()->ShowHtml(ToQString(BuildUpdateCheckPage(*remote, core_.Version, site)));
+        Browser()->ShowHtml(
+            ToQString(BuildUpdateCheckPage(*remote, core_.Version, site, ProgramPictureAddress())));
         UpdateCommandStates();
     });
     updateCheck_->start();
@@ -684,6 +708,13 @@ void CMainFrame::ShowAtStart(bool firstStart) {
     } else {
         show();
     }
+}
+
+QSize CMainFrame::sizeHint() const {
+    // The size a window without a saved placement gets, and keeps when un-maximised: most of
+    // the screen (the toolkit cuts it to two thirds), never the height of the few rows the
+    // panes would ask for.
+    return screen()->availableGeometry().size() * 4 / 5;
 }
 
 void CMainFrame::BringToFront() {

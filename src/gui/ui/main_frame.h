@@ -126,6 +126,8 @@ class CMainFrame : public QMainWindow {
     // Restores the window placement saved by an earlier run; false when there is none.
     bool RestorePlacement();
 
+    QSize sizeHint() const override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

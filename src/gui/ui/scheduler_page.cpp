@@ -94,9 +94,13 @@ CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
     minutes_->setEnabled(store.Schedule);
     connect(schedule_, &QCheckBox::clicked, this, &CDlgScheduler::OnScheduleClicked);
     connect(minutes_, &QLineEdit::textChanged, this,
-            [this] { OnNumberEdited(minutes_, core_.Store.ScheduleMinutes, kMaxMinutes); });
+            [this] { OnNumberTyped(minutes_, core_.Store.ScheduleMinutes, kMaxMinutes); });
     connect(seconds_, &QLineEdit::textChanged, this,
-            [this] { OnNumberEdited(seconds_, core_.Store.TimeOut, kMaxSeconds); });
+            [this] { OnNumberTyped(seconds_, core_.Store.TimeOut, kMaxSeconds); });
+    connect(minutes_, &QLineEdit::editingFinished, this,
+            [this] { OnNumberLeft(minutes_, core_.Store.ScheduleMinutes, kMaxMinutes); });
+    connect(seconds_, &QLineEdit::editingFinished, this,
+            [this] { OnNumberLeft(seconds_, core_.Store.TimeOut, kMaxSeconds); });
     initialised_ = true;
 }
 
@@ -110,16 +114,27 @@ void CDlgScheduler::OnScheduleClicked(bool checked) {
     }
 }
 
-void CDlgScheduler::OnNumberEdited(QLineEdit* edit, std::atomic<std::int32_t>& setting,
-                                   std::int32_t maximum) {
+void CDlgScheduler::OnNumberTyped(QLineEdit* edit, std::atomic<std::int32_t>& setting,
+                                  std::int32_t maximum) {
     if (!initialised_) {
         return;
     }
+    // A field emptied to type a new number is no number yet: the setting keeps its value, and
+    // the text is left alone, or the user's next digit would land behind a forced "1".
     const QString text = edit->text();
-    const std::int32_t number = BoundedNumber(text, maximum);
+    if (text.toLongLong() >= 1) {
+        setting = BoundedNumber(text, maximum);
+    }
+}
+
+void CDlgScheduler::OnNumberLeft(QLineEdit* edit, std::atomic<std::int32_t>& setting,
+                                 std::int32_t maximum) {
+    if (!initialised_) {
+        return;
+    }
+    const std::int32_t number = BoundedNumber(edit->text(), maximum);
     setting = number;
-    // Leading zeros may stay while the user types; any other difference is corrected.
-    if (text.isEmpty() || text.toLongLong() != number) {
+    if (edit->text() != QString::number(number)) {
         edit->setText(QString::number(number));
     }
 }

@@ -37,9 +37,12 @@ class CDlgScheduler : public QWidget {
 
   private:
     void OnScheduleClicked(bool checked);
-    // Stores the number an edit shows, kept within 1 and `maximum`; an edit that shows
-    // something else is set to what was stored.
-    void OnNumberEdited(QLineEdit* edit, std::atomic<std::int32_t>& setting, std::int32_t maximum);
+    // Stores the number an edit shows while the user types, kept within 1 and `maximum`; the
+    // text itself is never changed under the user's fingers.
+    void OnNumberTyped(QLineEdit* edit, std::atomic<std::int32_t>& setting, std::int32_t maximum);
+    // On leaving the edit (or Enter): stores the number kept within 1 and `maximum`, and the
+    // edit shows what was stored.
+    void OnNumberLeft(QLineEdit* edit, std::atomic<std::int32_t>& setting, std::int32_t maximum);
 
     CAppCore& core_;
     CSkinCheckBox* schedule_;

@@ -170,6 +170,13 @@ TEST_F(VersionCheckTest, PictureAndDownloadLinkPointAtTheConfiguredSite) {
         << page;
 }
 
+TEST_F(VersionCheckTest, APictureOfTheProgramsOwnTakesThePlaceOfTheRemoteOne) {
+    const std::string page = BuildUpdateCheckPage("", kVersion, site, "data:image/png;base64,A\"B");
+    EXPECT_EQ(page.rfind("<html><br><img src=\"data:image/png;base64,A&quot;B\"><br><br>", 0), 0u)
+        << page;
+    EXPECT_EQ(page.find("KestrovaPromote"), std::string::npos) << page;
+}
+
 TEST_F(VersionCheckTest, TheVersionFileLiesInTheDownloadFolderOfTheSite) {
     EXPECT_EQ(VersionFileUrl(site), "https://www.kestrova.org/dwnld/version.xml");
     MakerSite local;

@@ -226,7 +226,7 @@ class DialogsTest : public QObject {
                  (QStringList{QString("Erster (%1)").arg(server.Url("/a.xml").c_str()),
                               QString("Zweiter: Blog (%1)").arg(server.Url("/b.xml").c_str())}));
         QCOMPARE(dialog.Url(), server.Url("/b.xml"));
-        QCOMPARE(dialog.Name(), std::string("Zweiter_ Blog"));
+        QCOMPARE(dialog.Name(), std::string("Zweiter: Blog"));  // as the feed names itself
         QVERIFY(catcher.Texts.isEmpty());
     }
 

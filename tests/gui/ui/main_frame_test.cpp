@@ -332,6 +332,52 @@ class MainFrameTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(ItemWithText(tree, "Neu (1)") != nullptr, 5000);
     }
 
+    void aFeedNamedAfterItsTitleShowsTheTitleAsItIs() {
+        server_->Serve("/journal.xml", 200,
+                       "<rss version='2.0'><channel><title>/var/log/journal</title>"
+                       "<item><title>Eintrag</title></item></channel></rss>");
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        tree->setCurrentItem(ItemWithText(tree, "Nachrichten"));
+        AnswerNextDialog({"", QString::fromStdString(server_->Url("/journal.xml"))});
+        frame_->Action(command::NewFeed)->trigger();
+        QCOMPARE(tree->currentItem()->text(0), QString("/var/log/journal"));
+        QTRY_VERIFY_WITH_TIMEOUT(ItemWithText(tree, "/var/log/journal (1)") != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+        frame_->FeedTree()->RebuildTree();
+        QVERIFY(ItemWithText(tree, "/var/log/journal (1)"));
+        // Only the article file's name is made safe, as it was for a feed named so before.
+        QVERIFY(FileExists(data_->File("Nachrichten_var_log_journal.config")));
+    }
+
+    // A name too long for the pane is shortened, its unread count is not: the row changes
+    // on the screen when only the count changes.
+    void aLongFeedNameKeepsItsUnreadCountInSight() {
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        const std::string longName =
+            "Ein sehr langer Name eines Feeds, der nie in die Breite der Liste passt, "
+            "auch nicht in eine breite";
+        core_->Store.RenameFeed(0, 0, longName);
+        frame_->FeedTree()->RebuildTree();
+        QTreeWidgetItem* item = ItemWithText(tree, QString::fromStdString(longName) + " (3)");
+        QVERIFY(item);
+        QVERIFY(tree->fontMetrics().horizontalAdvance(item->text(0)) >
+                tree->visualItemRect(item).width());
+        const QImage three = tree->viewport()->grab(tree->visualItemRect(item)).toImage();
+        core_->Store.SetUnread(0, 0, 8);
+        frame_->FeedTree()->RebuildTree();
+        item = ItemWithText(tree, QString::fromStdString(longName) + " (8)");
+        QVERIFY(item);
+        const QImage eight = tree->viewport()->grab(tree->visualItemRect(item)).toImage();
+        QCOMPARE(eight.size(), three.size());
+        QVERIFY(eight != three);
+        // The name's start stays in sight too.
+        core_->Store.RenameFeed(0, 0, "Xin" + longName.substr(3));
+        frame_->FeedTree()->RebuildTree();
+        item = ItemWithText(tree, QString::fromStdString("Xin" + longName.substr(3)) + " (8)");
+        QVERIFY(item);
+        QVERIFY(tree->viewport()->grab(tree->visualItemRect(item)).toImage() != eight);
+    }
+
     void renamingAFeedMovesItsArticlesAndRelabelsIt() {
         test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
         QTreeWidget* tree = frame_->FeedTree()->Tree();
@@ -459,6 +505,49 @@ class MainFrameTest : public QObject {
         QCOMPARE(core_->Store.GroupCount(), 1);  // the slot stays, marked deleted
         frame_->UpdateCommandStates();
         QVERIFY(!frame_->Action(command::NewFeed)->isEnabled());  // no group left
+    }
+
+    // Return in the question deletes only where no stored articles go with it.
+    void returnDeletesOnlyWhatHasNoArticles_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<bool>("articles");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("feed with articles") << "Welt" << true << false;
+        QTest::newRow("feed without") << "Welt" << false << true;
+        QTest::newRow("group with feeds") << "Nachrichten" << true << false;
+    }
+
+    void returnDeletesOnlyWhatHasNoArticles() {
+        QFETCH(QString, item);
+        QFETCH(bool, articles);
+        QFETCH(bool, deleted);
+        if (articles) {
+            test::WriteTextFile(data_->File("NachrichtenWelt.config"), "<Kestrova/>");
+        }
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        Click(tree, ItemWithText(tree, item));
+        QTRY_VERIFY(tree->hasFocus());
+        // Answers the question once it shows and has the focus, however long that takes.
+        QString question;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&question] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* focus = QApplication::focusWidget();
+            if (box == nullptr || !question.isEmpty() || focus == nullptr ||
+                !box->isAncestorOf(focus)) {
+                return;
+            }
+            question = box->text();
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        answer.start(20);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        answer.stop();
+        QVERIFY(!question.isEmpty());
+        QCOMPARE(ItemWithText(tree, item) == nullptr, deleted);
+        QCOMPARE(FileExists(data_->File("NachrichtenWelt.config")), articles && !deleted);
     }
 
     void saveStateWritesTheConfigurationAndSelectsTheRoot() {

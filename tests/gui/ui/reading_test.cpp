@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -693,6 +696,12 @@ class ReadingTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!frame_->UpdateCheckRunning(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains(expected), kPageWait);
         QVERIFY(PageText(Browser()).contains("0.9.8.1075"));
+        // The picture on top is there, whatever the server has or the setting lets load.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            PageValue("document.images.length == 1 && document.images[0].complete && "
+                      "document.images[0].naturalWidth > 0")
+                .toBool(),
+            kPageWait);
         if (expected.startsWith("Neue")) {
             QVERIFY(PageText(Browser()).contains(remote));
         }
@@ -705,6 +714,53 @@ class ReadingTest : public QObject {
         QVERIFY(frame_->UpdateCheckRunning());
         frame_.reset();  // waits for the bounded question, then cleans up after it
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Help and support stay at hand in the settings and bring the browser back to show it.
+    void helpAndSupportWorkFromTheSettingsToo() {
+        server_->Serve("/Support.html", 200, "<html><body>Support here</body></html>", "text/html");
+        QTabBar* tabs = frame_->NavigationSheet()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(frame_->NavigationSheet()->currentIndex(), 1);
+        QVERIFY(frame_->Action(command::Help)->isEnabled());
+        QVERIFY(frame_->Action(command::Support)->isEnabled());
+        QVERIFY(!frame_->Action(command::NewFeed)->isEnabled());  // the feeds' commands wait
+        frame_->Action(command::Support)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Support here"), kPageWait);
+        QCOMPARE(frame_->NavigationSheet()->currentIndex(), 0);
+        QCOMPARE(frame_->CurrentPaneId(), 20);
+        QVERIFY(Browser()->isVisible());
+    }
+
+    // Back and forward are greyed where the history leads nowhere, in the bar and the menu.
+    void backAndForwardFollowTheHistory() {
+        server_->Serve("/one.html", 200, "<html><body>Page one</body></html>", "text/html");
+        QAction* back = Bar()->Button(command::BrowserBack);
+        QAction* forward = Bar()->Button(command::BrowserForward);
+        QTRY_VERIFY(PageText(Browser()).contains("Willkommen"));
+        QTRY_VERIFY(!back->isEnabled());
+        QVERIFY(!forward->isEnabled());
+        QVERIFY(!frame_->Action(command::BrowserBack)->isEnabled());
+        QVERIFY(!frame_->Action(command::BrowserForward)->isEnabled());
+
+        TypeAddress(QString::fromStdString(server_->Url("/one.html")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        QTRY_VERIFY(back->isEnabled());
+        QVERIFY(frame_->Action(command::BrowserBack)->isEnabled());
+        QVERIFY(!forward->isEnabled());
+
+        QTest::mouseClick(Bar()->Bar()->widgetForAction(back), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Willkommen"), kPageWait);
+        QTRY_VERIFY(forward->isEnabled());
+        QVERIFY(frame_->Action(command::BrowserForward)->isEnabled());
+        QTRY_VERIFY(!back->isEnabled());
+
+        QTest::mouseClick(Bar()->Bar()->widgetForAction(forward), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(Browser()).contains("Page one"), kPageWait);
+        QTRY_VERIFY(!forward->isEnabled());
+        QVERIFY(!frame_->Action(command::BrowserForward)->isEnabled());
+        QVERIFY(back->isEnabled());
     }
 
     void theHelpCommandOpensTheFaqInTheBrowserPane() {

@@ -286,7 +286,8 @@ class SettingsTest : public QObject {
         QTest::newRow("minutes 0") << minutes << "0" << 1 << "1";
         QTest::newRow("minutes 000") << minutes << "000" << 1 << "1";
         QTest::newRow("minutes 25") << minutes << "25" << 25 << "25";
-        QTest::newRow("minutes leading zero") << minutes << "010" << 10 << "010";
+        QTest::newRow("minutes 30") << minutes << "30" << 30 << "30";
+        QTest::newRow("minutes leading zero") << minutes << "010" << 10 << "10";
         QTest::newRow("minutes at the bound") << minutes << "10080" << 10080 << "10080";
         QTest::newRow("minutes above it") << minutes << "10081" << 10080 << "10080";
         QTest::newRow("minutes far above")
@@ -295,38 +296,62 @@ class SettingsTest : public QObject {
         QTest::newRow("seconds 0") << seconds << "0" << 1 << "1";
         QTest::newRow("seconds 45") << seconds << "45" << 45 << "45";
         QTest::newRow("seconds above") << seconds << "3601" << 3600 << "3600";
+        QTest::newRow("seconds letters") << seconds << "x-5" << 5 << "5";
     }
 
+    // The user selects the field's text, types over it and leaves the field with Tab.
     void numberEditsKeepTheirSettingsWithinBounds() {
         QFETCH(int, edit);
         QFETCH(QString, typed);
         QFETCH(int, stored);
         QFETCH(QString, shown);
+        frame_->SwitchRightPane(22);
+        if (edit == CDlgScheduler::kMinutesId) {  // the interval is editable with the schedule on
+            ClickCheckBox(
+                Control<CSkinCheckBox>(frame_->SchedulerPage(), CDlgScheduler::kScheduleId));
+        }
         QLineEdit* field = Control<QLineEdit>(frame_->SchedulerPage(), edit);
+        QTRY_VERIFY(field->isVisible() && field->isEnabled());
         const std::atomic<std::int32_t>& setting =
             edit == CDlgScheduler::kMinutesId ? core_->Store.ScheduleMinutes : core_->Store.TimeOut;
         const std::atomic<std::int32_t>& other =
             edit == CDlgScheduler::kMinutesId ? core_->Store.TimeOut : core_->Store.ScheduleMinutes;
         const std::int32_t otherBefore = other.load();
-        field->setText(typed);
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
         QCOMPARE(setting.load(), stored);
         QCOMPARE(field->text(), shown);
         QCOMPARE(other.load(), otherBefore);
     }
 
-    void numberEditsTakeOnlyDigitsAndShowOneWhenCleared() {
+    // Emptying the field to type a new number must not put a "1" in front of it.
+    void numberEditsLetTheUserTypeOverAnEmptiedField() {
         frame_->SwitchRightPane(22);
         QLineEdit* seconds = Control<QLineEdit>(frame_->SchedulerPage(), CDlgScheduler::kSecondsId);
         QTRY_VERIFY(seconds->isVisible());
-        seconds->setFocus();
-        seconds->selectAll();
-        QTest::keyClick(seconds, Qt::Key_Backspace);
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTest::mouseClick(seconds, Qt::LeftButton);
+        QTRY_VERIFY(seconds->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(seconds->text(), QString());
+        QCOMPARE(core_->Store.TimeOut.load(), 30);  // no number yet: the setting stays
+        QTest::keyClicks(QApplication::focusWidget(), "x-45");
+        QCOMPARE(seconds->text(), QString("45"));
+        QCOMPARE(core_->Store.TimeOut.load(), 45);  // kept at once, before leaving the field
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(seconds->text(), QString("1"));
         QCOMPARE(core_->Store.TimeOut.load(), 1);
-        seconds->end(false);
-        QTest::keyClicks(seconds, "x-5");
-        QCOMPARE(seconds->text(), QString("15"));
-        QCOMPARE(core_->Store.TimeOut.load(), 15);
     }
 
     void languageListShowsLocalNamesAndPreselectsTheLastOneInUse() {

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -174,6 +175,34 @@ class WindowLifeTest : public QObject {
         QMenu* menu = frame_->TrayIcon()->Menu();
         QCOMPARE(menu->actions().first(), frame_->Action(command::ShowHide));
         QCOMPARE(menu->defaultAction(), nullptr);
+    }
+
+    // The first start's window, un-maximised, fits the screen; made as small as 640 x 480 it
+    // still shows the address field and a browser to read in, even below a tall article list.
+    void aSmallWindowStillReads() {
+        std::string config = kConfig;
+        config.replace(config.find("<Settings "), 10, "<Settings RightViewY=\"400\" ");
+        test::WriteTextFile(data_->File("Kestrova.config"), config);
+        START(true);
+        const QRect screen = frame_->screen()->availableGeometry();
+        frame_->showNormal();
+        // Once the window manager has given the window its own size back.
+        QTRY_VERIFY(!frame_->isMaximized() && frame_->frameGeometry().width() < screen.width());
+        QVERIFY2(frame_->width() >= 640 && frame_->height() >= 480,
+                 qPrintable(QString("%1 x %2").arg(frame_->width()).arg(frame_->height())));
+        QVERIFY(frame_->frameGeometry().height() <= screen.height());
+
+        frame_->resize(640, 480);
+        QTRY_COMPARE(frame_->size(), QSize(640, 480));
+        QWidget* field = frame_->findChild<QWidget*>("AddressField");
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(field->width() >= 100);
+        const QRect fieldOnWindow(field->mapTo(frame_.get(), QPoint(0, 0)), field->size());
+        QVERIFY(frame_->rect().contains(fieldOnWindow));
+        QWidget* browser = frame_->findChild<QWidget*>("BrowserPane");
+        QVERIFY(browser);
+        QVERIFY2(browser->height() >= 150, qPrintable(QString::number(browser->height())));
     }
 
     void startedHiddenTheFirstShowingRestoresTheSavedPlacement() {
