@@ -238,10 +238,15 @@ void ValidatorsFile(std::string_view data, const std::string& scratch) {
         reloaded.Find("fuzz.config", "https://feeds.example.org/feed");
     Require(found && found->ETag == added.ETag && found->LastModified == added.LastModified,
             "saved validators not found again");
-    // An entry set and removed again leaves the file as it was.
-    reloaded.Set("other.config", "https://feeds.example.org/other", added);
+    // An entry set and removed again leaves the file as it was, unless the input held that
+    // entry already: then its removal rightly shows.
+    const std::string other = "other.config";
+    if (first.rfind(other + '\t', 0) == 0 || first.find('\n' + other + '\t') != std::string::npos) {
+        return;
+    }
+    reloaded.Set(other, "https://feeds.example.org/other", added);
     Require(reloaded.Save(), "validators not saved again");
-    reloaded.Set("other.config", "https://feeds.example.org/other", FeedValidators{});
+    reloaded.Set(other, "https://feeds.example.org/other", FeedValidators{});
     Require(reloaded.Save(), "validators not saved a third time");
     Require(ReadBack(copy) == first, "validators read back differently");
 }
