@@ -8,19 +8,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/fetch/curl_url_handles.h"
 #include "core/model/text_utils.h"
 
 namespace kestrova {
 namespace {
-
-struct CurlUrlFree {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-
-struct CurlTextFree {
-    void operator()(char* text) const { curl_free(text); }
-};
-using CurlText = std::unique_ptr<char, CurlTextFree>;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -239,7 +231,7 @@ bool IsLocalHost(std::string host) {
 }  // namespace
 
 std::string ResolveHttpUrl(const std::string& base, const std::string& reference) {
-    const std::unique_ptr<CURLU, CurlUrlFree> handle(curl_url());
+    const CurlUrl handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
         curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK) {
         return {};
@@ -258,7 +250,7 @@ std::string ResolveHttpUrl(const std::string& base, const std::string& reference
 }
 
 bool IsLocalAddress(const std::string& url) {
-    const std::unique_ptr<CURLU, CurlUrlFree> handle(curl_url());
+    const CurlUrl handle(curl_url());
     char* host = nullptr;
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
         curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "core/fetch/curl_url_handles.h"
 #include "core/model/article_store.h"
 #include "core/model/config_file.h"
 #include "core/model/text_utils.h"
@@ -15,16 +16,6 @@
 
 namespace kestrova {
 namespace {
-
-struct CurlUrlFree {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-
-struct CurlTextFree {
-    void operator()(char* text) const { curl_free(text); }
-};
-
-using CurlText = std::unique_ptr<char, CurlTextFree>;
 
 std::string UrlPart(CURLU* handle, CURLUPart part) {
     char* raw = nullptr;
@@ -149,7 +140,7 @@ bool IsValidFeedUrl(const std::string& url) {
     if (url.find('\0') != std::string::npos) {
         return false;
     }
-    const std::unique_ptr<CURLU, CurlUrlFree> handle(curl_url());
+    const CurlUrl handle(curl_url());
     if (!handle ||
         curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK) {
         return false;

@@ -31,9 +31,18 @@ void CapText(std::string& text, std::size_t maxBytes) {
 }
 
 void CapArticleFields(CRSSFeed& article) {
+    // What the store file cannot hold (a control character decoded from a feed's markup) is
+    // left out here already: the article in memory is then the one that is saved and read
+    // back, and the next update finds it again.
+    for (std::string* field : {&article.Description, &article.Title, &article.Autor, &article.Date,
+                               &article.Link, &article.Image, &article.Guid, &article.PullTime}) {
+        if (!IsCleanXmlText(*field)) {
+            *field = SanitizeXmlText(*field);
+        }
+    }
     CapText(article.Description, kMaxLongTextBytes);
     for (std::string* field : {&article.Title, &article.Autor, &article.Date, &article.Link,
-                               &article.Image, &article.PullTime}) {
+                               &article.Image, &article.Guid, &article.PullTime}) {
         CapText(*field, kMaxShortTextBytes);
     }
 }
