@@ -63,8 +63,7 @@ class ConsoleObserver : public UpdateObserver {
             err_ << "kestrova-cli: " << EscapeField(feedName) << ": "
                  << EscapeField(FeedFailureReason(result)) << '\n';
         } else if (const std::string note = FeedResultNote(result); !note.empty()) {
-            err_ << "kestrova-cli: " << EscapeField(feedName) << ": " << EscapeField(note)
-                 << '\n';
+            err_ << "kestrova-cli: " << EscapeField(feedName) << ": " << EscapeField(note) << '\n';
         }
         // A feed the server failed is the server's affair; articles fetched and then lost
         // on our side are the run's own failure, which a script must see.
