@@ -140,8 +140,8 @@ std::string AddEnclosurePlayers(const std::string& description) {
 }
 
 bool HoldsRemoteContent(const CRSSFeed& article) {
-    if (!SafeImageAddress(article.Image).empty() &&
-        SafeImageAddress(article.Image).rfind("data:", 0) != 0) {
+    if (const std::string image = SafeImageAddress(article.Image);
+        !image.empty() && image.rfind("data:", 0) != 0) {
         return true;
     }
     const std::string content = SanitizeFeedHtml(AddEnclosurePlayers(article.Description), {});

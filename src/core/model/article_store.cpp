@@ -102,16 +102,9 @@ std::uint32_t CountUnreadArticles(const std::string& path) {
         const bool wellFormed = ReadChildElements(
             path, "Kestrova", "FeedList", [&unread](std::vector<XmlAttribute>& attributes) {
                 // As the display load reads them: without an Active mark an article is deleted.
-                bool active = false;
-                bool readed = false;
-                for (const XmlAttribute& attribute : attributes) {
-                    if (attribute.Name == "Active") {
-                        active = ParseBool(attribute.Value);
-                    } else if (attribute.Name == "Readed") {
-                        readed = ParseBool(attribute.Value);
-                    }
-                }
-                unread += active && !readed ? 1 : 0;
+                CRSSFeed article;
+                FillArticle(attributes, false, article);
+                unread += article.Active && !article.Readed ? 1 : 0;
             });
         return wellFormed ? unread : 0;
     } catch (const std::exception&) {
