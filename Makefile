@@ -3,7 +3,7 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz kill-test bench format clean package
+.PHONY: all deps configure build programs run test test-asan test-tsan fuzz kill-test bench format clean package
 
 all: build
 
@@ -16,12 +16,16 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only the programs, without the tests and benchmarks.
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kestrova_programs
+
 # A Debian package (build/kestrova_<version>_<arch>.deb) for apt install ./kestrova_*.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB
 
 # On a machine without a display: on a virtual X server, with build/screenshot.png to look at.
-run: build
+run: programs
 	scripts/run-kestrova $(BUILD)/kestrova $(BUILD)/screenshot.png $(ARGS)
 
 test: build
