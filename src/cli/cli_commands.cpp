@@ -7,6 +7,7 @@
 #include "cli/cli_command.h"
 #include "core/app/app_core.h"
 #include "core/model/file_problems.h"
+#include "core/model/version.h"
 
 namespace kestrova {
 namespace {
@@ -27,7 +28,8 @@ const std::vector<CliCommand>& Commands() {
 
 std::string Usage() {
     std::ostringstream usage;
-    usage << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGUMENTS]\n\ncommands:\n";
+    usage << "usage: kestrova-cli [--data-dir DIR] COMMAND [ARGUMENTS]\n"
+             "       kestrova-cli --help | --version\n\ncommands:\n";
     for (const CliCommand& command : Commands()) {
         std::string synopsis = std::string(command.Name) + " " + command.Arguments;
         synopsis.resize(std::max<std::size_t>(synopsis.size() + 1, 34), ' ');
@@ -114,6 +116,10 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
             out << Usage();
             return kExitOk;
         }
+        if (argument == "--version") {
+            out << "kestrova-cli " << kVersion << '\n';
+            return kExitOk;
+        }
         if (argument == "--data-dir") {
             dataDirectory = i + 1 < arguments.size() ? arguments[++i] : "";
         } else if (argument.rfind("--data-dir=", 0) == 0) {
@@ -153,14 +159,14 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     options.DataDirectory = dataDirectory;
     options.RequireLock = command->Writes;
     const StartupResult started = app.Start(options);
-    if (started == StartupResult::AlreadyRunning) {
-        err << "kestrova-cli: Kestrova is already running; close it first, as both would "
-               "change the same files.\n";
+    if (started == StartupResult::DataDirectoryInUse) {
+        err << "kestrova-cli: Kestrova is already running on this data directory (the window or "
+               "another kestrova-cli); close it first, as both would change the same files.\n";
         return kExitAlreadyRunning;
     }
     if (started == StartupResult::LockUnavailable) {
         // Without the lock nothing tells whether Kestrova runs; one of two writers would lose.
-        err << "kestrova-cli: cannot create the lock file " << SingleInstanceLock::DefaultLockPath()
+        err << "kestrova-cli: cannot create the lock file " << app.DataLockPath
             << ", so it cannot tell whether Kestrova is running; nothing was changed.\n";
         return kExitAlreadyRunning;
     }

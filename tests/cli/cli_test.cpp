@@ -82,11 +82,14 @@ Outcome RunInProcess(const std::vector<std::string>& arguments) {
     return outcome;
 }
 
+// The files of `directory` but the lock file that every start takes in a data directory.
 std::vector<std::string> DirectoryEntries(const std::string& directory) {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "Kestrova.lock") {
+            names.push_back(entry.path().filename().string());
+        }
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -385,16 +388,18 @@ TEST_F(CliTest, MissingDataDirectoryIsCreated) {
 
 TEST_F(CliTest, RunningInstanceStopsEveryCommandWithExitCode3) {
     WriteTextFile(data_.File("Kestrova.config"), kListConfig);
-    const std::string missing = data_.File("missing");
     SingleInstanceLock running;
-    ASSERT_EQ(running.TryAcquire(runtime_.File("KestrovaApp.lock")),
+    ASSERT_EQ(running.TryAcquire(data_.File("Kestrova.lock")),
               SingleInstanceLock::Result::Acquired);
 
-    for (const char* command : {"list", "settings", "resave"}) {
-        SCOPED_TRACE(command);
-        for (const std::string& directory : {data_.Path(), missing}) {
-            SCOPED_TRACE(directory);
-            const std::vector<std::string> arguments = {"--data-dir", directory, command};
+    // Also where the environment has no runtime directory (cron, su, ssh): the lock is the
+    // data directory's own.
+    for (const std::optional<std::string>& runtime :
+         std::vector<std::optional<std::string>>{runtime_.Path(), std::nullopt}) {
+        EnvVar variable("XDG_RUNTIME_DIR", runtime);
+        for (const char* command : {"list", "settings", "resave"}) {
+            SCOPED_TRACE(command);
+            const std::vector<std::string> arguments = WithDataDir(command);
             for (const Outcome& outcome : {RunBinary(arguments), RunInProcess(arguments)}) {
                 EXPECT_EQ(outcome.Exit, kExitAlreadyRunning);
                 EXPECT_EQ(outcome.Out, "");
@@ -402,9 +407,12 @@ TEST_F(CliTest, RunningInstanceStopsEveryCommandWithExitCode3) {
             }
         }
     }
-    // Nothing was written, and the missing data directory was not even created.
     EXPECT_EQ(ReadTextFile(data_.File("Kestrova.config")), kListConfig);
     EXPECT_EQ(DirectoryEntries(data_.Path()), std::vector<std::string>{"Kestrova.config"});
+
+    // Another data directory is not in use.
+    const std::string other = data_.File("other");
+    EXPECT_EQ(RunBinary({"--data-dir", other, "resave"}).Exit, kExitOk);
 
     // Once the running instance is gone, the same command works.
     running.Release();
@@ -416,8 +424,7 @@ TEST_F(CliTest, RunningInstanceStopsEveryCommandWithExitCode3) {
 TEST_F(CliTest, CliDoesNotKeepTheLockAfterItEnds) {
     ASSERT_EQ(RunBinary(WithDataDir("list")).Exit, kExitOk);
     SingleInstanceLock lock;
-    EXPECT_EQ(lock.TryAcquire(runtime_.File("KestrovaApp.lock")),
-              SingleInstanceLock::Result::Acquired);
+    EXPECT_EQ(lock.TryAcquire(data_.File("Kestrova.lock")), SingleInstanceLock::Result::Acquired);
 }
 
 TEST_F(CliTest, BadCommandLinesExitWithUsage) {
@@ -674,8 +681,8 @@ TEST_F(CliTest, WithoutALockFileWritingCommandsAreRefused) {
     WriteTextFile(data_.File("import.opml"),
                   "<opml><head><title>Imported</title></head><body>"
                   "<outline text=\"X\" xmlUrl=\"http://x.example/\"/></body></opml>");
-    // The runtime directory does not exist: the lock file cannot be created.
-    EnvVar runtime("XDG_RUNTIME_DIR", runtime_.File("missing"));
+    // A directory stands where the lock file belongs: no one can lock it, not even root.
+    std::filesystem::create_directory(data_.File("Kestrova.lock"));
     const std::vector<std::vector<std::string>> writing = {
         {"resave"},
         {"add", "--name", "N", "http://n.example/feed"},

@@ -245,7 +245,9 @@ TEST_F(KillTest, SaveKilledMidWriteLeavesOnlyTheRealFilesAfterTheNextStart) {
     ASSERT_EQ(test::WaitForProgram(Start({"list"})).ExitCode, std::optional<int>(0));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(data_.Path())) {
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "Kestrova.lock") {  // the lock every start takes
+            names.push_back(entry.path().filename().string());
+        }
     }
     EXPECT_EQ(names, std::vector<std::string>{kConfigFileName});
     EXPECT_EQ(test::ReadTextFile(data_.File(kConfigFileName)), saved);

@@ -29,23 +29,14 @@ CAppCore::~CAppCore() {
 }
 
 StartupResult CAppCore::Start(const StartupOptions& options) {
-    const SingleInstanceLock::Result lock = instanceLock_.TryAcquire();
-    if (lock == SingleInstanceLock::Result::HeldElsewhere) {
+    // A window that cannot take the per-user lock still runs: the data directory's own lock
+    // below is what keeps two writers apart.
+    if (options.OneWindowPerUser &&
+        instanceLock_.TryAcquire() == SingleInstanceLock::Result::HeldElsewhere) {
         return StartupResult::AlreadyRunning;
     }
-    // "Unavailable" does not mean that no one else runs: both may have failed to take it.
-    if (lock != SingleInstanceLock::Result::Acquired && options.RequireLock) {
-        return StartupResult::LockUnavailable;
-    }
 
-    const DataDirectorySources sources = CurrentDataDirectorySources(options.DataDirectory);
-    ProgramDirectory = ResolveProgramDirectory(sources);
-    ChosenDataDirectory = kestrova::ChosenDataDirectory(sources, ProgramDirectory);
-    // Only the holder of the lock knows that no other process is saving into the directory.
-    ownsDirectory_ = lock == SingleInstanceLock::Result::Acquired;
-    if (ownsDirectory_) {
-        RemoveTemporaryFiles();
-    }
+    // The language comes first, so that even a refusal is told in the user's language.
     LanguageFolder = options.LanguageFolder ? WithTrailingSlash(*options.LanguageFolder)
                                             : LanguageDirectory(ExecutableDirectory());
 
@@ -54,6 +45,26 @@ StartupResult CAppCore::Start(const StartupOptions& options) {
     LanguagePath = language.Path;
     SetCurrentLanguage(std::move(language.Language));
 
+    const DataDirectorySources sources = CurrentDataDirectorySources(options.DataDirectory);
+    const std::string directory = ResolveProgramDirectory(sources);
+    DataLockPath = SingleInstanceLock::DataDirectoryLockPath(directory);
+    const SingleInstanceLock::Result lock = dataLock_.TryAcquire(DataLockPath);
+    if (lock == SingleInstanceLock::Result::HeldElsewhere) {
+        instanceLock_.Release();
+        return StartupResult::DataDirectoryInUse;
+    }
+    // "Unavailable" does not mean that no one else runs: both may have failed to take it.
+    if (lock != SingleInstanceLock::Result::Acquired && options.RequireLock) {
+        instanceLock_.Release();
+        return StartupResult::LockUnavailable;
+    }
+    ProgramDirectory = directory;
+    ChosenDataDirectory = kestrova::ChosenDataDirectory(sources, ProgramDirectory);
+    // Only the holder of the lock knows that no other process is saving into the directory.
+    ownsDirectory_ = lock == SingleInstanceLock::Result::Acquired;
+    if (ownsDirectory_) {
+        RemoveTemporaryFiles();
+    }
     Version = kVersion;
     onlineTest_ = options.OnlineTest;
 

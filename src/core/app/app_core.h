@@ -19,19 +19,24 @@ struct StartupOptions {
     std::string SavedLanguagePath;              // the user's saved language choice, if any
     std::optional<std::string> LanguageFolder;  // overrides languages/ beside the program
     std::function<bool()> OnlineTest;  // the scheduler's online test; empty: the network interfaces
-    // Give up when the single-instance lock cannot be taken at all (its file cannot be
+    // Give up when the data directory's lock cannot be taken at all (its file cannot be
     // created): for a caller that is about to change files and must not do so beside a
     // running instance it cannot see.
     bool RequireLock = false;
+    // Also take the per-user lock of the runtime directory: one window per user, whose socket
+    // beside that lock lets a later start show the running window.
+    bool OneWindowPerUser = false;
 };
 
 enum class StartupResult {
     Started,
-    AlreadyRunning,   // another process of the program holds the single-instance lock
-    LockUnavailable,  // RequireLock, and the lock could not be taken for another reason
+    AlreadyRunning,      // OneWindowPerUser, and the window of this user runs already
+    DataDirectoryInUse,  // another process (a window or the command-line tool) uses the
+                         // data directory
+    LockUnavailable,     // RequireLock, and the data directory's lock could not be taken
 };
 
-// The parts of the application that need no window: the single-instance lock, the data
+// The parts of the application that need no window: the locks, the data
 // directory, the language, the version, the loaded configuration, the feed downloader, the
 // update runs and the scheduler. The desktop program and the command-line tool both start
 // through it.
@@ -56,6 +61,8 @@ class CAppCore {
 
     CConfig Store;
     std::string ProgramDirectory;
+    // The data directory's lock file, also when Start could not take it.
+    std::string DataLockPath;
     // The data directory chosen by --data-dir or KESTROVA_DATA_DIR, absolute, when it is not
     // the default one; empty otherwise.
     std::string ChosenDataDirectory;
@@ -68,7 +75,8 @@ class CAppCore {
     UpdateRunner Runner;
 
   private:
-    SingleInstanceLock instanceLock_;
+    SingleInstanceLock instanceLock_;  // the user's window, in the runtime directory
+    SingleInstanceLock dataLock_;      // the data directory, inside it
     bool ownsDirectory_ = false;
     std::function<bool()> onlineTest_;
     Scheduler scheduler_;

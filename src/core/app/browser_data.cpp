@@ -15,12 +15,16 @@ std::string RemovalNote(const std::string& programDirectory) {
 
 }  // namespace
 
+std::string BrowserDirectory(const std::string& programDirectory) {
+    return programDirectory + "browser/";
+}
+
 std::string BrowserStorageDirectory(const std::string& programDirectory) {
-    return programDirectory + "browser/storage/";
+    return BrowserDirectory(programDirectory) + "storage/";
 }
 
 std::string BrowserCacheDirectory(const std::string& programDirectory) {
-    return programDirectory + "browser/cache/";
+    return BrowserDirectory(programDirectory) + "cache/";
 }
 
 bool RequestBrowserDataRemoval(const std::string& programDirectory) {
@@ -33,7 +37,7 @@ bool RemoveBrowserDataIfRequested(const std::string& programDirectory) {
         return false;
     }
     std::error_code error;
-    std::filesystem::remove_all(programDirectory + "browser", error);
+    std::filesystem::remove_all(BrowserDirectory(programDirectory), error);
     if (error) {
         return false;  // the note stays: the next start tries again
     }

@@ -7,6 +7,7 @@
 namespace kestrova {
 
 // <programDirectory>browser/ with the storage and cache folders the engine fills.
+std::string BrowserDirectory(const std::string& programDirectory);
 std::string BrowserStorageDirectory(const std::string& programDirectory);
 std::string BrowserCacheDirectory(const std::string& programDirectory);
 

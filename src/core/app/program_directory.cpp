@@ -1,6 +1,7 @@
 #include "core/app/program_directory.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,18 +66,36 @@ std::string HomeDirectory() {
     return home;
 }
 
+bool IsInstalledProgramDirectory(const std::string& directory) {
+    if (directory.empty()) {
+        return false;
+    }
+    for (const char* system : {"/usr/", "/bin/", "/sbin/", "/opt/", "/snap/"}) {
+        if (directory.rfind(system, 0) == 0) {
+            return true;
+        }
+    }
+    struct stat info;
+    if (::stat(directory.c_str(), &info) == 0 && info.st_uid != ::getuid()) {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(directory + "../share/kestrova", error);
+}
+
 DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> commandLine) {
     DataDirectorySources sources;
     sources.CommandLine = std::move(commandLine);
     sources.Environment = EnvironmentValue("KESTROVA_DATA_DIR");
     sources.ExecutableDirectory = ExecutableDirectory();
+    sources.ExecutableInstalled = IsInstalledProgramDirectory(sources.ExecutableDirectory);
     sources.XdgDataHome = EnvironmentValue("XDG_DATA_HOME");
     sources.Home = HomeDirectory();
     return sources;
 }
 
 std::string DefaultProgramDirectory(const DataDirectorySources& sources) {
-    if (!sources.ExecutableDirectory.empty() &&
+    if (!sources.ExecutableDirectory.empty() && !sources.ExecutableInstalled &&
         ::access(sources.ExecutableDirectory.c_str(), W_OK) == 0) {
         return WithTrailingSlash(sources.ExecutableDirectory);
     }

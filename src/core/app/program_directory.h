@@ -12,6 +12,7 @@ struct DataDirectorySources {
     std::string ExecutableDirectory;         // the program file's directory
     std::string XdgDataHome;                 // XDG_DATA_HOME
     std::string Home;                        // HOME, else the user's home from the passwd file
+    bool ExecutableInstalled = false;        // the program file's directory is an installation's
 };
 
 // The full path of the running program file; empty when it cannot be read.
@@ -23,11 +24,18 @@ std::string ExecutableDirectory();
 // HOME, else the user's home directory from the passwd file; empty when neither is known.
 std::string HomeDirectory();
 
+// Whether `directory` (the program file's) belongs to an installation rather than a build
+// tree: a system directory (/usr, /bin, /sbin, /opt, /snap), a directory another user owns,
+// or one beside the installed share/kestrova/. The program never keeps data there, even
+// where it could write (as root).
+bool IsInstalledProgramDirectory(const std::string& directory);
+
 // The sources as this process sees them, with the command-line value given.
 DataDirectorySources CurrentDataDirectorySources(std::optional<std::string> commandLine);
 
 // The program's data directory, ending in "/": --data-dir, else KESTROVA_DATA_DIR, else the
-// program file's directory when it is writable, else $XDG_DATA_HOME/Kestrova/ (by default
+// program file's directory when it is writable and not an installation's, else
+// $XDG_DATA_HOME/Kestrova/ (by default
 // ~/.local/share/Kestrova/). The chosen directory is created when missing. Empty (the current
 // directory) only when there is no home directory either.
 std::string ResolveProgramDirectory(const DataDirectorySources& sources);

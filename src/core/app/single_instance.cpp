@@ -35,6 +35,10 @@ std::string SingleInstanceLock::DefaultSocketPath() {
     return RuntimePath(".socket");
 }
 
+std::string SingleInstanceLock::DataDirectoryLockPath(const std::string& directory) {
+    return directory + "Kestrova.lock";
+}
+
 SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& path) {
     if (fd_ >= 0) {
         return Result::Acquired;

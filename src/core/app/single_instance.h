@@ -4,8 +4,10 @@
 
 namespace kestrova {
 
-// One running Kestrova per user: an exclusive lock on a file in the user's runtime
-// directory, held for the life of the process (or until this object goes away).
+// An exclusive lock on a file (flock), held for the life of the process or until this object
+// goes away. The window takes one in the user's runtime directory (one window per user); every
+// process that changes a data directory takes the one inside it, which no environment variable
+// can hide from another process using the same directory.
 class SingleInstanceLock {
   public:
     SingleInstanceLock() = default;
@@ -17,6 +19,9 @@ class SingleInstanceLock {
     static std::string DefaultLockPath();
     // Beside the lock: the local socket on which the running instance hears of later starts.
     static std::string DefaultSocketPath();
+    // The lock that guards the data directory `directory` (ending in "/", or empty for the
+    // current directory): a file inside it.
+    static std::string DataDirectoryLockPath(const std::string& directory);
 
     enum class Result {
         Acquired,       // this process now holds the lock

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <csignal>
@@ -62,8 +63,22 @@ bool CKestrovaApp::Start() {
     StartupOptions options;
     options.DataDirectory = DataDirectoryArgument(arguments());
     options.SavedLanguagePath = FromQString(QSettings().value("Language").toString());
-    if (core_.Start(options) == StartupResult::AlreadyRunning) {
+    options.OneWindowPerUser = true;
+    const StartupResult started = core_.Start(options);
+    if (started == StartupResult::AlreadyRunning) {
         AskRunningInstanceToShow();
+        return false;
+    }
+    if (started == StartupResult::DataDirectoryInUse) {
+        // A window of another session, or a kestrova-cli (a scheduled update, say), is
+        // changing these files; a second writer would lose one side's changes.
+        const QString text = Text(21100,
+                                  "Ein anderes Kestrova (ein Fenster oder kestrova-cli) benutzt "
+                                  "gerade das Datenverzeichnis %1. Beenden Sie es und starten "
+                                  "Sie Kestrova danach erneut.")
+                                 .arg(ToQString(core_.DataLockPath).section('/', 0, -2));
+        std::fprintf(stderr, "kestrova: %s\n", text.toLocal8Bit().constData());
+        QMessageBox::warning(nullptr, Text(11001, "Kestrova"), text);
         return false;
     }
     const bool firstStart = !FileExists(core_.ConfigPath());

@@ -290,17 +290,23 @@ TEST_F(AppCoreTest, SavedDefaultGroupIsLoadedAtTheNextStart) {
     EXPECT_EQ(app.Store.Group(0).Name, "Meine Feeds");
 }
 
-TEST_F(AppCoreTest, SecondStartWhileTheFirstLivesIsAlreadyRunning) {
+TEST_F(AppCoreTest, SecondStartOnTheSameDataDirectoryIsRefused) {
     test::WriteTextFile(data_.File("Kestrova.config"), kTwoGroupsConfig);
     auto first = std::make_unique<CAppCore>();
     ASSERT_EQ(first->Start(Options()), StartupResult::Started);
 
-    CAppCore second;
-    EXPECT_EQ(second.Start(Options()), StartupResult::AlreadyRunning);
-    // It ends before doing anything else.
-    EXPECT_EQ(second.Store.GroupCount(), 0);
-    EXPECT_EQ(second.ProgramDirectory, "");
-    EXPECT_EQ(second.Version, "");
+    // Whatever the environment says: the lock is found from the data directory itself.
+    for (const std::optional<std::string>& runtime :
+         std::vector<std::optional<std::string>>{runtime_.Path(), std::nullopt}) {
+        EnvVar variable("XDG_RUNTIME_DIR", runtime);
+        CAppCore second;
+        EXPECT_EQ(second.Start(Options()), StartupResult::DataDirectoryInUse);
+        // It ends before doing anything else.
+        EXPECT_EQ(second.Store.GroupCount(), 0);
+        EXPECT_EQ(second.ProgramDirectory, "");
+        EXPECT_EQ(second.Version, "");
+        EXPECT_EQ(second.DataLockPath, data_.File("Kestrova.lock"));
+    }
 
     first.reset();
     CAppCore third;
@@ -308,28 +314,45 @@ TEST_F(AppCoreTest, SecondStartWhileTheFirstLivesIsAlreadyRunning) {
     EXPECT_EQ(third.Store.GroupCount(), 2);
 }
 
-TEST_F(AppCoreTest, HoldsTheLockInTheRuntimeDirectory) {
+TEST_F(AppCoreTest, TheWindowAlsoHoldsTheUsersLockInTheRuntimeDirectory) {
     const std::string lockPath = runtime_.File("KestrovaApp.lock");
+    StartupOptions window = Options();
+    window.OneWindowPerUser = true;
     {
         CAppCore app;
-        ASSERT_EQ(app.Start(Options()), StartupResult::Started);
+        ASSERT_EQ(app.Start(window), StartupResult::Started);
         SingleInstanceLock probe;
         EXPECT_EQ(probe.TryAcquire(lockPath), SingleInstanceLock::Result::HeldElsewhere);
     }
     SingleInstanceLock holder;
     ASSERT_EQ(holder.TryAcquire(lockPath), SingleInstanceLock::Result::Acquired);
     CAppCore app;
-    EXPECT_EQ(app.Start(Options()), StartupResult::AlreadyRunning);
+    EXPECT_EQ(app.Start(window), StartupResult::AlreadyRunning);
     EXPECT_FALSE(FileExists(data_.File("Kestrova.config")));
+    // The command-line tool does not care for the user's window, only for its directory.
+    CAppCore tool;
+    EXPECT_EQ(tool.Start(Options()), StartupResult::Started);
 }
 
-TEST_F(AppCoreTest, SeparateRuntimeDirectoriesDoNotShareTheLock) {
+TEST_F(AppCoreTest, SeparateDataDirectoriesDoNotShareTheLock) {
     CAppCore first;
     ASSERT_EQ(first.Start(Options()), StartupResult::Started);
-    TempDir otherRuntime;
-    EnvVar variable("XDG_RUNTIME_DIR", otherRuntime.Path());
+    TempDir otherData;
+    StartupOptions other = Options();
+    other.DataDirectory = otherData.Path();
     CAppCore second;
-    EXPECT_EQ(second.Start(Options()), StartupResult::Started);
+    EXPECT_EQ(second.Start(other), StartupResult::Started);
+}
+
+TEST_F(AppCoreTest, AWriterThatCannotCreateTheLockFileIsRefused) {
+    // A directory where the lock file belongs: no one can lock it, not even root.
+    std::filesystem::create_directory(data_.File("Kestrova.lock"));
+    StartupOptions writer = Options();
+    writer.RequireLock = true;
+    CAppCore app;
+    EXPECT_EQ(app.Start(writer), StartupResult::LockUnavailable);
+    CAppCore reader;
+    EXPECT_EQ(reader.Start(Options()), StartupResult::Started);
 }
 
 TEST_F(AppCoreTest, StartAndEndRemoveTheDebrisOfInterruptedSaves) {
@@ -358,7 +381,7 @@ TEST_F(AppCoreTest, StartAndEndRemoveTheDebrisOfInterruptedSaves) {
 TEST_F(AppCoreTest, WithoutTheLockNothingIsRemoved) {
     // Another process may be saving into the directory right now.
     test::WriteTextFile(data_.File(".kestrova-save-Ab12Cd"), "being written");
-    EnvVar variable("XDG_RUNTIME_DIR", runtime_.File("missing"));
+    std::filesystem::create_directory(data_.File("Kestrova.lock"));  // cannot be locked
     {
         CAppCore app;
         ASSERT_EQ(app.Start(Options()), StartupResult::Started);
@@ -367,7 +390,7 @@ TEST_F(AppCoreTest, WithoutTheLockNothingIsRemoved) {
 }
 
 TEST_F(AppCoreTest, UnavailableLockDoesNotStopStartUp) {
-    EnvVar variable("XDG_RUNTIME_DIR", runtime_.File("missing"));
+    std::filesystem::create_directory(data_.File("Kestrova.lock"));
     CAppCore app;
     EXPECT_EQ(app.Start(Options()), StartupResult::Started);
     EXPECT_EQ(app.Store.GroupCount(), 1);

@@ -257,6 +257,52 @@ TEST(ResolveProgramDirectoryTest, WithoutAnyHomeItIsTheCurrentDirectory) {
     EXPECT_EQ(WithTrailingSlash(""), "");
 }
 
+TEST(IsInstalledProgramDirectoryTest, TellsAnInstallationFromABuildTree) {
+    TempDir root;
+    std::filesystem::create_directories(root.File("build"));
+    std::filesystem::create_directories(root.File("prefix/bin"));
+    std::filesystem::create_directories(root.File("prefix/share/kestrova/languages"));
+    const struct {
+        const char* Name;
+        std::string Directory;
+        bool Installed;
+    } cases[] = {
+        {"build tree", root.File("build/"), false},
+        {"unpacked installation", root.File("prefix/bin/"), true},
+        {"/usr/bin", "/usr/bin/", true},
+        {"/usr/local/bin", "/usr/local/bin/", true},
+        {"/opt", "/opt/kestrova/bin/", true},
+        {"/bin", "/bin/", true},
+        {"unknown", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(IsInstalledProgramDirectory(c.Directory), c.Installed);
+    }
+}
+
+TEST(IsInstalledProgramDirectoryTest, AnotherUsersDirectoryIsNotTheProgramsToWriteInto) {
+    if (::getuid() != 0) {
+        GTEST_SKIP() << "only root can give a directory to another user";
+    }
+    TempDir root;
+    const std::string directory = root.File("foreign");
+    std::filesystem::create_directories(directory);
+    ASSERT_EQ(::chown(directory.c_str(), 65534, 65534), 0);
+    EXPECT_TRUE(IsInstalledProgramDirectory(directory + "/"));
+}
+
+TEST(ResolveProgramDirectoryTest, AnInstalledProgramKeepsNoDataBesideItselfEvenWhenItCouldWrite) {
+    TempDir root;
+    std::filesystem::create_directories(root.File("prefix/bin"));
+    std::filesystem::create_directories(root.File("prefix/share/kestrova"));
+    DataDirectorySources sources;
+    sources.ExecutableDirectory = root.File("prefix/bin/");
+    sources.ExecutableInstalled = IsInstalledProgramDirectory(sources.ExecutableDirectory);
+    sources.XdgDataHome = root.File("xdg");
+    EXPECT_EQ(ResolveProgramDirectory(sources), root.File("xdg/Kestrova/"));
+}
+
 TEST(ExecutableDirectoryTest, IsTheDirectoryOfTheRunningTestProgram) {
     const std::string directory = ExecutableDirectory();
     ASSERT_FALSE(directory.empty());

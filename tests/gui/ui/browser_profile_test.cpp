@@ -19,6 +19,8 @@ using namespace kestrova;
 
 namespace {
 
+test::TempDir home;  // the user's runtime, settings and application data directories
+
 // One run of the program's browser in a process of its own: it visits `url`, which sets a
 // lasting cookie, and ends once the engine has taken the cookie. 0 when it did.
 int VisitInOwnRun(const std::string& dataDirectory, const QString& url) {
@@ -68,6 +70,8 @@ class BrowserProfileTest : public QObject {
         // This run, on the same data directory, is still logged in.
         UseBrowserDataDirectory(data.Path());
         QVERIFY(!BrowserProfile()->isOffTheRecord());
+        // Nothing of the data directory's browser lands in the user's application data.
+        QVERIFY(!FileExists(home.File("share")));
         CViewRight2 view;
         QCOMPARE(view.page()->profile(), BrowserProfile());
         view.Navigate(QString::fromStdString(server.Url("/konto")));
@@ -86,8 +90,8 @@ class BrowserProfileTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-    static test::TempDir home;
     ::setenv("XDG_RUNTIME_DIR", home.Path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", home.File("share").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home.Path() + "config").c_str(), 1);
     QApplication app(argc, argv);
     app.setOrganizationName("Torvanel Software Solutions");
