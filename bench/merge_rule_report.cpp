@@ -96,6 +96,11 @@ int main(int argc, char** argv) {
     std::size_t secondUpdate = 0;
     std::size_t upgradeAdds = 0;
     std::size_t upgradeAgain = 0;
+    // Stored articles a merge changed in place (an edit taken, a guid given): each costs a
+    // rewrite of the store, which an unchanged document must never cause.
+    std::size_t secondChanged = 0;
+    std::size_t upgradeChanged = 0;
+    std::size_t upgradeChangedAgain = 0;
     std::size_t withGuid = 0;
     std::vector<Difference> differences;
     for (const std::string& path : FeedPaths(corpus)) {
@@ -119,14 +124,20 @@ int main(int argc, char** argv) {
         const std::size_t added = MergeNewArticles(feed.Articles, now, feed.Earlier);
         keptBefore += before.size();
         keptNow += added;
-        secondUpdate += MergeNewArticles(feed.Articles, now, feed.Earlier);
+        std::size_t changed = 0;
+        secondUpdate += MergeNewArticles(feed.Articles, now, feed.Earlier, {}, nullptr, &changed);
+        secondChanged += changed;
         if (before.size() != added) {
             differences.push_back({path, before.size(), added});
         }
 
         ArticleList upgraded = before;
-        upgradeAdds += MergeNewArticles(feed.Articles, upgraded, feed.Earlier);
-        upgradeAgain += MergeNewArticles(feed.Articles, upgraded, feed.Earlier);
+        upgradeAdds +=
+            MergeNewArticles(feed.Articles, upgraded, feed.Earlier, {}, nullptr, &changed);
+        upgradeChanged += changed;
+        upgradeAgain +=
+            MergeNewArticles(feed.Articles, upgraded, feed.Earlier, {}, nullptr, &changed);
+        upgradeChangedAgain += changed;
     }
     const auto gain = [](const Difference& d) {
         return static_cast<std::ptrdiff_t>(d.Now) - static_cast<std::ptrdiff_t>(d.Before);
@@ -138,9 +149,11 @@ int main(int argc, char** argv) {
     std::printf("articles kept by the earlier rule %zu, by today's rule %zu: %zd more\n",
                 keptBefore, keptNow,
                 static_cast<std::ptrdiff_t>(keptNow) - static_cast<std::ptrdiff_t>(keptBefore));
-    std::printf("a second update adds %zu\n", secondUpdate);
-    std::printf("the first update after the upgrade adds %zu to the earlier stores, the next %zu\n",
-                upgradeAdds, upgradeAgain);
+    std::printf("a second update adds %zu and changes %zu\n", secondUpdate, secondChanged);
+    std::printf(
+        "the first update after the upgrade adds %zu to the earlier stores and changes "
+        "%zu, the next adds %zu and changes %zu\n",
+        upgradeAdds, upgradeChanged, upgradeAgain, upgradeChangedAgain);
     std::printf("documents where the rules differ: %zu\n", differences.size());
     for (const Difference& difference : differences) {
         std::printf("  %4zu -> %4zu  %s\n", difference.Before, difference.Now,

@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "cli/cli_commands.h"
+#include "core/fetch/article_merge.h"
+#include "core/fetch/feed_date.h"
 #include "core/lang/load_text.h"
+#include "core/model/article_store.h"
 #include "core/model/time_format.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -116,6 +119,64 @@ TEST_F(CliFeedCommandsTest, UpdateFetchesReportsAndSaves) {
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("One\t", 0), 0u);
     EXPECT_EQ(line.substr(line.size() - 11), "\tfalse\ttrue");
+}
+
+// Two items of a daily feed without guids, the first with the given text and date, and more
+// items after them.
+std::string DailyFeed(const std::string& ratesText, const std::string& ratesDate,
+                      const std::string& moreItems = "") {
+    return "<rss version='2.0'><channel><title>Daily</title>"
+           "<item><title>Rates held</title><link>http://news.example/rates</link>"
+           "<pubDate>" +
+           ratesDate + "</pubDate><description>" + ratesText +
+           "</description></item>"
+           "<item><title>Weather</title><link>http://news.example/weather</link>"
+           "<description>Sunny</description></item>" +
+           moreItems + "</channel></rss>";
+}
+
+TEST_F(CliFeedCommandsTest, AnArticleTheFeedEditedIsUpdatedInPlaceAndNotCountedAsNew) {
+    server.Serve("/daily.xml", 200,
+                 DailyFeed("The bank held its rates.", "Mon, 14 Dec 2026 09:00:00 GMT"));
+    WriteConfig(server.Url("/daily.xml"));
+    const Outcome first = Run({"update"});
+    ASSERT_EQ(first.Out,
+              "1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n")
+        << first.Err;
+
+    // The user reads the article; the list on screen writes its read mark back.
+    const std::string store = data.File("NewsDaily.config");
+    ArticleList shown;
+    LoadArticles(store, ArticleFileMode::Display, shown);
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].Title, "Rates held");
+    shown[0].Readed = true;
+    ASSERT_TRUE(SaveDisplayedArticles(store, shown));
+
+    // The publisher corrects its text and date and adds an article.
+    server.Serve(
+        "/daily.xml", 200,
+        DailyFeed("The bank held its rates at four percent.", "Mon, 14 Dec 2026 10:30:00 GMT",
+                  "<item><title>Markets</title><link>http://news.example/markets</"
+                  "link><description>Shares rose.</description></item>"));
+    const Outcome second = Run({"update"});
+    EXPECT_EQ(second.Exit, 0) << second.Err;
+    EXPECT_EQ(second.Out,
+              "1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 1 neue Nachrichten.\n");
+    // The feed's count is its file's: the new article and the one never read.
+    EXPECT_NE(ReadTextFile(data.File("Kestrova.config")).find("Unread=\"2\""), std::string::npos);
+
+    ArticleList onDisk;
+    LoadArticles(store, ArticleFileMode::Update, onDisk);
+    ASSERT_EQ(onDisk.size(), 3u);
+    EXPECT_EQ(onDisk[0].Title, "Markets");
+    EXPECT_FALSE(onDisk[0].Readed);
+    EXPECT_EQ(onDisk[1].Title, "Rates held");
+    EXPECT_EQ(onDisk[1].Description, "The bank held its rates at four percent.");
+    EXPECT_EQ(onDisk[1].Date, NormalizeFeedDate("Mon, 14 Dec 2026 10:30:00 GMT"));
+    EXPECT_TRUE(onDisk[1].Readed);
+    EXPECT_EQ(onDisk[2].Title, "Weather");
+    EXPECT_FALSE(onDisk[2].Readed);
 }
 
 TEST_F(CliFeedCommandsTest, UpdateOfOneGroupAndBadIndices) {

@@ -1,8 +1,11 @@
 #include "core/fetch/article_merge.h"
 
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "core/fetch/feed_parser.h"
 #include "core/model/article_store.h"
@@ -19,11 +22,30 @@ bool SameGuidSameArticle(const CRSSFeed& stored, const std::string& title,
            (!description.empty() && stored.Description == description);
 }
 
+// What the index found for a parsed article.
+template <typename Article>
+struct Found {
+    Article* Stored = nullptr;  // null for a new article
+    // The stored article is the parsed one itself (by its guid, by its link and title, by its
+    // title and text), not only something that keeps it from being added (a title it is a
+    // part of, a deleted entry, its earlier reading): the feed's edits of it are taken over.
+    bool Same = false;
+};
+
+// The key of an article by its link and title; the null character stands in neither.
+std::string LinkAndTitle(const std::string& link, const std::string& title) {
+    std::string key = link;
+    key.push_back('\0');
+    key += title;
+    return key;
+}
+
 // The articles a parsed one is compared with, found without walking the store: by guid, by
-// title among the articles without a description (deleted ones), and by description among
-// the rest. Walking the whole store for every parsed article made a feed of many thousand
-// items take minutes to merge. Holds pointers to the articles: they must stay where they
-// are while the index is used. `Article` is const where nothing is to be changed.
+// link and title, by title among the articles without a description (deleted ones), and by
+// description among the rest. Walking the whole store for every parsed article made a feed
+// of many thousand items take minutes to merge. Holds pointers to the articles, and views
+// of their fields: the articles must stay where they are and as they are while the index is
+// used. `Article` is const where nothing is to be changed.
 template <typename Article>
 class KnownArticles {
   public:
@@ -38,6 +60,9 @@ class KnownArticles {
         if (!article.Guid.empty()) {
             byGuid_[article.Guid].push_back(&article);
         }
+        if (!article.Link.empty()) {
+            byLinkAndTitle_[LinkAndTitle(article.Link, article.Title)].push_back(&article);
+        }
         if (article.Description.empty()) {
             withoutDescription_[article.Title].push_back(&article);
         } else {
@@ -51,20 +76,42 @@ class KnownArticles {
         byGuid_[article.Guid].push_back(&article);
     }
 
-    // The stored article that `parsed` is, or null for a new one. Two articles whose guids
-    // (or, without guids, links) are both present and differ are different articles,
-    // whatever their titles; equal guids need the title or the text to agree as well.
-    // Without guids the title decides: equal titles with the same description or a stored
-    // one without (a deleted article), or, with the same description, a parsed title that is
-    // part of the stored one (the publisher shortened it). A deleted article thus keeps only itself
-    // from coming back, never an article whose title is a part of its own.
-    Article* Find(const std::string& title, const std::string& description, const std::string& link,
-                  const std::string& guid) const {
+    // The stored article that `parsed` is, or null for a new one. A guid that the feed gives
+    // one item only (`guidNamesOne`) and one stored article has names that article, whatever
+    // the publisher changed. Other equal guids need the title or the text to agree as well:
+    // some feeds give every item one guid. Two articles whose guids (or, without guids,
+    // links) are both present and differ are different articles, whatever their titles; the
+    // same link under the same title is one article. Without guids and links the title
+    // decides: equal titles with the same description or a stored one without (a deleted
+    // article), or, with the same description, a parsed title that is part of the stored one
+    // (the publisher shortened it). A deleted article thus keeps only itself from coming
+    // back, never an article whose title is a part of its own.
+    Found<Article> Find(const std::string& title, const std::string& description,
+                        const std::string& link, const std::string& guid, bool guidNamesOne) const {
         if (!guid.empty()) {
             if (const auto same = byGuid_.find(guid); same != byGuid_.end()) {
+                if (guidNamesOne && same->second.size() == 1) {
+                    return {same->second.front(), true};
+                }
+                for (Article* candidate : same->second) {
+                    if (candidate->Title == title ||
+                        (!description.empty() && candidate->Description == description)) {
+                        return {candidate, true};
+                    }
+                }
                 for (Article* candidate : same->second) {
                     if (SameGuidSameArticle(*candidate, title, description)) {
-                        return candidate;
+                        return {candidate, false};
+                    }
+                }
+            }
+        }
+        if (!link.empty()) {
+            if (const auto same = byLinkAndTitle_.find(LinkAndTitle(link, title));
+                same != byLinkAndTitle_.end()) {
+                for (Article* candidate : same->second) {
+                    if (guid.empty() || candidate->Guid.empty() || candidate->Guid == guid) {
+                        return {candidate, true};
                     }
                 }
             }
@@ -76,71 +123,136 @@ class KnownArticles {
         if (const auto same = withoutDescription_.find(title); same != withoutDescription_.end()) {
             for (Article* candidate : same->second) {
                 if (!other(*candidate)) {
-                    return candidate;
+                    return {candidate, candidate->Link == link};
                 }
             }
         }
         if (description.empty()) {
-            return nullptr;
+            return {};
         }
         if (const auto same = byDescription_.find(description); same != byDescription_.end()) {
             for (Article* candidate : same->second) {
                 if (!other(*candidate) && candidate->Title.find(title) != std::string::npos) {
-                    return candidate;
+                    return {candidate, candidate->Title == title && candidate->Link == link};
                 }
             }
         }
-        return nullptr;
+        return {};
     }
 
   private:
     // Keys view the articles' own fields.
     using Index = std::unordered_map<std::string_view, std::vector<Article*>>;
     Index byGuid_;
+    std::unordered_map<std::string, std::vector<Article*>> byLinkAndTitle_;
     Index withoutDescription_;  // by title
     Index byDescription_;
 };
 
 template <typename Article>
-Article* FindKnown(const KnownArticles<Article>& known, const CRSSFeed& parsed,
-                   const EarlierReading* earlier) {
-    Article* found = known.Find(parsed.Title, parsed.Description, parsed.Link, parsed.Guid);
-    if (found != nullptr || earlier == nullptr) {
+Found<Article> FindKnown(const KnownArticles<Article>& known, const CRSSFeed& parsed,
+                         const EarlierReading* earlier, bool guidNamesOne) {
+    const Found<Article> found =
+        known.Find(parsed.Title, parsed.Description, parsed.Link, parsed.Guid, guidNamesOne);
+    if (found.Stored != nullptr || earlier == nullptr) {
         return found;
     }
+    // Found only in the form an earlier version stored it in, the article is known and its
+    // stored copy stays as it is.
+    Article* stored = nullptr;
     // An empty earlier title means the earlier version dropped the item: nothing of it can
     // be stored, and an empty title would match every deleted article without one.
     if (!earlier->Title.empty()) {
-        found = known.Find(earlier->Title, earlier->Description, earlier->Link, parsed.Guid);
+        stored = known
+                     .Find(earlier->Title, earlier->Description, earlier->Link, parsed.Guid,
+                           guidNamesOne)
+                     .Stored;
     }
     // The forms of the versions in between.
-    for (std::size_t i = 0; found == nullptr && i < earlier->Previous.size(); ++i) {
+    for (std::size_t i = 0; stored == nullptr && i < earlier->Previous.size(); ++i) {
         const EarlierReading::Form& form = earlier->Previous[i];
         if (!form.Title.empty()) {
-            found = known.Find(form.Title, form.Description, form.Link, parsed.Guid);
+            stored = known.Find(form.Title, form.Description, form.Link, parsed.Guid, guidNamesOne)
+                         .Stored;
         }
     }
-    return found;
+    return {stored, false};
+}
+
+// Whether a guid names one item of the document: it is given to that item alone, and the
+// document's items have more than one guid between them. A feed that gives every item one
+// guid shows itself only in a document of several items; a single item is taken as such
+// a feed's, so that its guid alone never makes another article of it the same.
+class DocumentGuids {
+  public:
+    explicit DocumentGuids(const ArticleList& parsed) {
+        for (const CRSSFeed& article : parsed) {
+            if (!article.Guid.empty()) {
+                ++count_[article.Guid];
+            }
+        }
+    }
+
+    bool NamesOne(const std::string& guid) const {
+        const auto same = count_.find(guid);
+        return count_.size() > 1 && same != count_.end() && same->second == 1;
+    }
+
+  private:
+    std::unordered_map<std::string_view, std::size_t> count_;
+};
+
+// Takes the feed's edit of a stored article: its text, date, title, link and author, and with
+// them its picture. The read and deleted marks, the guid and the pull time stay. A date the
+// feed does not give (the download's time) changes nothing. Returns whether anything changed.
+bool TakeEdit(CRSSFeed& stored, const CRSSFeed& parsed) {
+    const bool dated = HasFeedDate(parsed);
+    if (stored.Title == parsed.Title && stored.Link == parsed.Link &&
+        stored.Description == parsed.Description && stored.Autor == parsed.Autor &&
+        (!dated || stored.Date == parsed.Date)) {
+        return false;
+    }
+    stored.Title = parsed.Title;
+    stored.Link = parsed.Link;
+    stored.Description = parsed.Description;
+    stored.Autor = parsed.Autor;
+    stored.Image = parsed.Image;
+    if (dated) {
+        stored.Date = parsed.Date;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored) {
-    return FindKnown(KnownArticles<const CRSSFeed>(stored), parsed, nullptr) != nullptr;
+    return FindKnown(KnownArticles<const CRSSFeed>(stored), parsed, nullptr, false).Stored !=
+           nullptr;
 }
 
 bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
                     const ArticleList& stored) {
-    return FindKnown(KnownArticles<const CRSSFeed>(stored), parsed, &earlier) != nullptr;
+    return FindKnown(KnownArticles<const CRSSFeed>(stored), parsed, &earlier, false).Stored !=
+           nullptr;
 }
 
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
                              const std::vector<EarlierReading>& earlier, const MergeBudget& budget,
-                             bool* complete, std::size_t* guidsFilled) {
+                             bool* complete, std::size_t* changed) {
     KnownArticles<CRSSFeed> known(stored);
+    const DocumentGuids guids(parsed);
     // Reserved in full, so that the index's pointers into it stay valid.
     ArticleList added;
     added.reserve(parsed.size());
+    // Stored articles the feed sent again as themselves, with the item they were sent as.
+    // Taken over after the comparing, which the index's views of their fields serve; each
+    // follows the first item that is it.
+    std::vector<std::pair<CRSSFeed*, const CRSSFeed*>> sentAgain;
+    std::unordered_set<const CRSSFeed*> seen;
+    const auto storedBefore = [&stored](const CRSSFeed* article) {
+        const std::less<const CRSSFeed*> before;
+        return !before(article, stored.data()) && before(article, stored.data() + stored.size());
+    };
     if (complete != nullptr) {
         *complete = true;
     }
@@ -156,20 +268,33 @@ std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
             break;
         }
         const CRSSFeed& article = parsed[i];
-        CRSSFeed* found = FindKnown(known, article, i < earlier.size() ? &earlier[i] : nullptr);
-        if (found == nullptr) {
+        const Found<CRSSFeed> found =
+            FindKnown(known, article, i < earlier.size() ? &earlier[i] : nullptr,
+                      guids.NamesOne(article.Guid));
+        if (found.Stored == nullptr) {
             added.push_back(article);
             known.Add(added.back());
-        } else if (found->Guid.empty() && !article.Guid.empty()) {
+            continue;
+        }
+        if (found.Stored->Guid.empty() && !article.Guid.empty()) {
             // Stored before guids were kept: from now on the guid names it.
-            known.SetGuid(*found, article.Guid);
+            known.SetGuid(*found.Stored, article.Guid);
             ++filled;
         }
+        // A deleted article stays as the user left it.
+        if (found.Same && found.Stored->Active && storedBefore(found.Stored) &&
+            seen.insert(found.Stored).second) {
+            sentAgain.emplace_back(found.Stored, &article);
+        }
+    }
+    std::size_t edited = 0;
+    for (const auto& [storedArticle, parsedArticle] : sentAgain) {
+        edited += TakeEdit(*storedArticle, *parsedArticle) ? 1 : 0;
     }
     stored.insert(stored.begin(), std::make_move_iterator(added.begin()),
                   std::make_move_iterator(added.end()));
-    if (guidsFilled != nullptr) {
-        *guidsFilled = filled;
+    if (changed != nullptr) {
+        *changed = filled + edited;
     }
     return added.size();
 }
@@ -185,17 +310,16 @@ MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList&
     ArticleList stored;
     LoadArticles(path, ArticleFileMode::Update, stored);
     MergeResult result;
-    std::size_t guidsFilled = 0;
-    result.Added =
-        MergeNewArticles(parsed, stored, earlier, budget, &result.Complete, &guidsFilled);
+    std::size_t changed = 0;
+    result.Added = MergeNewArticles(parsed, stored, earlier, budget, &result.Complete, &changed);
     if (budget.Cancel != nullptr && budget.Cancel->load()) {
         result.Added = 0;
         result.Cancelled = true;
         return result;
     }
-    // Guids given to stored articles are written once; a run that finds nothing new and
-    // fills nothing leaves the file alone.
-    if (result.Added > 0 || guidsFilled > 0) {
+    // Guids given to stored articles and the feed's edits are written once; a run that finds
+    // nothing new and changes nothing leaves the file alone.
+    if (result.Added > 0 || changed > 0) {
         result.Saved = SaveArticles(path, ArticleFileMode::Update, stored);
     }
     return result;
@@ -203,14 +327,20 @@ MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList&
 
 namespace {
 
-// True when the last entries of the file are the shown list's own, title for title.
+// The file's entry is the one a shown article was loaded from: a merge takes the feed's edits
+// in place, and a new title only under the same guid.
+bool SameEntry(const CRSSFeed& onDisk, const CRSSFeed& shown) {
+    return onDisk.Title == shown.Title || (!shown.Guid.empty() && onDisk.Guid == shown.Guid);
+}
+
+// True when the last entries of the file are the shown list's own, entry for entry.
 bool EndsWith(const ArticleList& onDisk, const ArticleList& shown) {
     if (onDisk.size() < shown.size()) {
         return false;
     }
     const std::size_t offset = onDisk.size() - shown.size();
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (onDisk[offset + i].Title != shown[i].Title) {
+        if (!SameEntry(onDisk[offset + i], shown[i])) {
             return false;
         }
     }
@@ -223,15 +353,19 @@ bool SaveDisplayedArticles(const std::string& path, const ArticleList& shown) {
     std::lock_guard<std::mutex> lock(ArticleFilesMutex());
     ArticleList onDisk;
     LoadArticles(path, ArticleFileMode::Update, onDisk);
-    // A merge only ever inserts at the top, so anything above the shown list's own entries
-    // arrived while the list was on screen.
-    if (onDisk.size() > shown.size() && EndsWith(onDisk, shown)) {
-        ArticleList combined(onDisk.begin(), onDisk.begin() + static_cast<std::ptrdiff_t>(
-                                                                  onDisk.size() - shown.size()));
-        combined.insert(combined.end(), shown.begin(), shown.end());
-        return SaveArticles(path, ArticleFileMode::Display, combined);
+    // A merge only ever inserts at the top and edits in place, so anything above the shown
+    // list's own entries arrived while the list was on screen, and their texts are the feed's
+    // latest; the list changes only marks.
+    if (!EndsWith(onDisk, shown)) {
+        return SaveArticles(path, ArticleFileMode::Display, shown);
     }
-    return SaveArticles(path, ArticleFileMode::Display, shown);
+    const std::size_t offset = onDisk.size() - shown.size();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        CRSSFeed& entry = onDisk[offset + i];
+        entry.Readed = shown[i].Readed;
+        entry.Active = shown[i].Active;
+    }
+    return SaveArticles(path, ArticleFileMode::Display, onDisk);
 }
 
 }  // namespace kestrova

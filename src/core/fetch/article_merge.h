@@ -15,10 +15,11 @@ namespace kestrova {
 // A parsed article is known when a stored one is the same article. When both have a guid,
 // equal guids with the title a part of the stored one or the same text (feeds exist that
 // give every item one guid). Without guids, two articles whose links are both present and
-// differ are different; beyond that the title decides: equal titles with the same
-// description or a stored one without (a deleted article: deleted articles keep their title,
-// link and guid and lose their description), or, with the same description, a parsed title
-// that is part of the stored one. A deleted article so keeps exactly itself from coming back.
+// differ are different, and the same link under the same title is the same article; beyond
+// that the title decides: equal titles with the same description or a stored one without (a
+// deleted article: deleted articles keep their title, link and guid and lose their
+// description), or, with the same description, a parsed title that is part of the stored one.
+// A deleted article so keeps exactly itself from coming back.
 bool IsKnownArticle(const CRSSFeed& parsed, const ArticleList& stored);
 
 // As above, or known in the form an earlier version of the program read it (`earlier`):
@@ -40,12 +41,18 @@ struct MergeBudget {
 // the order of `parsed`, and returns how many. An article is also compared with the ones
 // inserted before it, so a feed repeating an item adds it once. `earlier`, when not empty,
 // holds the earlier reading of each parsed article. `complete`, when given, tells whether
-// every parsed article was compared within the budget. A stored article without a guid that a
-// parsed one with a guid matches takes that guid; `guidsFilled`, when given, counts them.
+// every parsed article was compared within the budget.
+// A stored article that a parsed one is (by its guid, which within a document of several
+// items with guids of their own may also come with a new title and text; by its link and
+// title; by its title and text) takes the feed's edit in place: text, date, title, link,
+// author and picture; it keeps its read mark, place and pull time and is not new. A deleted
+// article stays as it is. A stored article without a guid that a parsed one with a guid
+// matches takes that guid. `changed`, when given, counts the stored articles edits or guids
+// changed.
 std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
                              const std::vector<EarlierReading>& earlier = {},
                              const MergeBudget& budget = {}, bool* complete = nullptr,
-                             std::size_t* guidsFilled = nullptr);
+                             std::size_t* changed = nullptr);
 
 // Serialises the read-modify-write cycles on article store files between the update worker
 // (merging a download) and the user interface (writing back the list on screen).
@@ -59,14 +66,15 @@ struct MergeResult {
 };
 
 // Merges parsed articles into a feed's store file; the file is written only when something is
-// new or a stored article took its guid. The caller holds ArticleFilesMutex.
+// new or a stored article took an edit or its guid. The caller holds ArticleFilesMutex.
 MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList& parsed,
                                      const std::vector<EarlierReading>& earlier = {},
                                      const MergeBudget& budget = {});
 
-// Writes the article list shown on screen back to its store file, keeping the articles that
-// an update merged into the file since the list was loaded: they stand at the top of the file,
-// above the entries the list was loaded from.
+// Writes the article list shown on screen back to its store file, keeping what an update
+// merged into the file since the list was loaded: new articles, which stand at the top of the
+// file above the entries the list was loaded from, and the feed's edits of those entries.
+// From the list come the read and deleted marks.
 bool SaveDisplayedArticles(const std::string& path, const ArticleList& shown);
 
 }  // namespace kestrova

@@ -442,6 +442,14 @@ ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now,
     return ParsedFeed{std::move(state.Parsed), std::move(state.Earlier)};
 }
 
+bool HasFeedDate(const CRSSFeed& parsed) {
+    // UndatedDate and PullTime come from the same moment: the one is the other and ":SS".
+    const std::string& minute = parsed.PullTime;
+    const std::string& date = parsed.Date;
+    return minute.empty() || date.size() != minute.size() + 3 ||
+           date.compare(0, minute.size(), minute) != 0 || date[minute.size()] != ':';
+}
+
 ArticleList ParseFeedDocument(const XmlDocument& document, std::time_t now) {
     return ParseFeed(document, now).Articles;
 }

@@ -73,6 +73,12 @@ ParsedFeed ParseFeed(const XmlDocument& document, std::time_t now,
 // The articles alone.
 ArticleList ParseFeedDocument(const XmlDocument& document, std::time_t now);
 
+// False for an article read from an item that names no date: its Date is then the fetch time
+// (to the second, the PullTime's minute), which says nothing about the article and changes
+// with every download. A date the feed gives within the minute of the download looks the same
+// and is taken from the next download on.
+bool HasFeedDate(const CRSSFeed& parsed);
+
 // Why a loaded document is not taken as a feed, such as "not a feed (root element html)";
 // empty for a feed. A document whose root is not one of a feed's is a feed still when it
 // holds articles.

@@ -222,6 +222,120 @@ TEST(MergeNewArticles, ManyItemsSharingADescriptionStopAtTheDeadline) {
     EXPECT_TRUE(complete);
 }
 
+// An article as the merge leaves it: what the list shows of it and its marks.
+std::string Summary(const CRSSFeed& article) {
+    return article.Title + " | " + article.Description + " | " + article.Date + " | " +
+           article.Link + (article.Readed ? " | read" : "") + (article.Active ? "" : " | deleted");
+}
+
+std::vector<std::string> Summaries(const ArticleList& articles) {
+    std::vector<std::string> summaries;
+    for (const CRSSFeed& article : articles) {
+        summaries.push_back(Summary(article));
+    }
+    return summaries;
+}
+
+CRSSFeed Dated(CRSSFeed article, const std::string& date, bool readed = false) {
+    article.Date = date;
+    article.Readed = readed;
+    return article;
+}
+
+TEST(MergeNewArticles, AnArticleTheFeedEditedIsUpdatedInPlace) {
+    struct Case {
+        const char* what;
+        ArticleList stored;
+        ArticleList parsed;
+        std::size_t added;
+        std::vector<std::string> after;
+    };
+    const std::string a = "https://e.org/a";
+    const std::string b = "https://e.org/b";
+    const std::string monday = "2026-12-14 09:00:00";
+    const std::string tuesday = "2026-12-15 11:30:00";
+    // The date an item without one gets: the download's time (PullTime "2026-12-13 10:00").
+    const std::string undated = "2026-12-13 10:00:42";
+    const Case cases[] = {
+        {"edited text",
+         {Dated(Item("Rates held", "Old text", a, "g1"), monday)},
+         {Dated(Item("Rates held", "New text", a, "g1"), monday)},
+         0,
+         {"Rates held | New text | " + monday + " | " + a}},
+        {"edited date",
+         {Dated(Item("Rates held", "Text", a, ""), monday)},
+         {Dated(Item("Rates held", "Text", a, ""), tuesday)},
+         0,
+         {"Rates held | Text | " + tuesday + " | " + a}},
+        {"changed title, same guid",
+         {Dated(Item("Rates hedl", "Text", a, "g1"), monday)},
+         {Dated(Item("Rates held", "Text", b, "g1"), monday)},
+         0,
+         {"Rates held | Text | " + monday + " | " + b}},
+        {"changed title and text, same guid, among other guids",
+         {Dated(Item("Rates hedl", "Old text", a, "g1"), monday)},
+         {Dated(Item("Rates held", "New text", a, "g1"), tuesday),
+          Dated(Item("Fresh", "f", b, "g2"), tuesday)},
+         1,
+         {"Fresh | f | " + tuesday + " | " + b, "Rates held | New text | " + tuesday + " | " + a}},
+        {"no guids, same link and title",
+         {Dated(Item("Rates held", "Old text", a, ""), monday)},
+         {Dated(Item("Rates held", "New text", a, ""), tuesday)},
+         0,
+         {"Rates held | New text | " + tuesday + " | " + a}},
+        {"stored without guid, the feed now gives one",
+         {Dated(Item("Rates held", "Old text", a, ""), monday)},
+         {Dated(Item("Rates held", "New text", a, "g1"), monday)},
+         0,
+         {"Rates held | New text | " + monday + " | " + a}},
+        {"deleted article edited",
+         {Item("Rates held", "", a, "g1", false)},
+         {Dated(Item("Rates held (update)", "New text", b, "g1"), tuesday),
+          Dated(Item("Fresh", "f", b, "g2"), tuesday)},
+         1,
+         {"Fresh | f | " + tuesday + " | " + b, "Rates held |  |  | " + a + " | deleted"}},
+        {"deleted article without guid edited",
+         {Item("Rates held", "", a, "", false)},
+         {Dated(Item("Rates held", "New text", a, ""), tuesday)},
+         0,
+         {"Rates held |  |  | " + a + " | deleted"}},
+        {"read article edited stays read",
+         {Dated(Item("Rates held", "Old text", a, ""), monday, true)},
+         {Dated(Item("Rates held", "New text", a, ""), monday)},
+         0,
+         {"Rates held | New text | " + monday + " | " + a + " | read"}},
+        {"an item without a date keeps the stored date",
+         {Dated(Item("Rates held", "Text", a, ""), monday)},
+         {Dated(Item("Rates held", "Text", a, ""), undated)},
+         0,
+         {"Rates held | Text | " + monday + " | " + a}},
+        {"genuinely new item still counted",
+         {Dated(Item("Rates held", "Text", a, "g1"), monday, true)},
+         {Dated(Item("Fresh", "f", b, "g2"), tuesday),
+          Dated(Item("Rates held", "Text", a, "g1"), monday)},
+         1,
+         {"Fresh | f | " + tuesday + " | " + b,
+          "Rates held | Text | " + monday + " | " + a + " | read"}},
+        {"one guid for every item: its items stay apart",
+         {Dated(Item("Work plan seminar", "a", a, "g"), monday)},
+         {Dated(Item("Work plan seminar", "a", a, "g"), monday),
+          Dated(Item("School achievements", "b", a, "g"), monday)},
+         1,
+         {"School achievements | b | " + monday + " | " + a,
+          "Work plan seminar | a | " + monday + " | " + a}},
+    };
+    for (const Case& c : cases) {
+        ArticleList stored = c.stored;
+        std::size_t changed = 0;
+        EXPECT_EQ(MergeNewArticles(c.parsed, stored, {}, {}, nullptr, &changed), c.added) << c.what;
+        EXPECT_EQ(Summaries(stored), c.after) << c.what;
+        // The same document again changes nothing more.
+        EXPECT_EQ(MergeNewArticles(c.parsed, stored, {}, {}, nullptr, &changed), 0u) << c.what;
+        EXPECT_EQ(changed, 0u) << c.what;
+        EXPECT_EQ(Summaries(stored), c.after) << c.what;
+    }
+}
+
 class StoreFileMergeTest : public ::testing::Test {
   protected:
     MergeResult Merge(const ArticleList& parsed) {
@@ -336,6 +450,50 @@ TEST_F(StoreFileMergeTest, SavingTheShownListWritesDeletedArticlesReduced) {
     EXPECT_EQ(onDisk[1].Description, "");
     EXPECT_FALSE(onDisk[1].Active);
     EXPECT_EQ(onDisk[0].Description, "text");
+}
+
+TEST_F(StoreFileMergeTest, AnEditIsWrittenOnceAndKeepsTheArticlesPlaceAndMarks) {
+    ArticleList store = {Item("Fresh", "f", "http://e/f", ""),
+                         Dated(Item("Rates held", "Old text", "http://e/a", ""), "", true)};
+    ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Update, store));
+    const ArticleList edited = {Item("Rates held", "New text", "http://e/a", ""),
+                                Item("Fresh", "f", "http://e/f", "")};
+    const MergeResult result = Merge(edited);
+    EXPECT_EQ(result.Added, 0u);
+    ArticleList onDisk;
+    LoadArticles(path, ArticleFileMode::Update, onDisk);
+    EXPECT_EQ(Summaries(onDisk),
+              (std::vector<std::string>{"Fresh | f |  | http://e/f",
+                                        "Rates held | New text |  | http://e/a | read"}));
+
+    const auto before = std::filesystem::last_write_time(path);
+    test::WriteTextFile(dir.File("marker"), "");  // time passes on the file system
+    EXPECT_EQ(Merge(edited).Added, 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+}
+
+TEST_F(StoreFileMergeTest, SavingTheShownListKeepsTheEditsMergedMeanwhile) {
+    Merge({Item("Rates hedl", "Old text", "http://e/a", "g1"),
+           Item("Other", "o", "http://e/o", "g2")});
+    ArticleList shown;
+    LoadArticles(path, ArticleFileMode::Display, shown);
+    shown[0].Readed = true;   // the user reads the one
+    shown[1].Active = false;  // and deletes the other
+
+    // An update run brings the feed's edits of both and a new article meanwhile.
+    EXPECT_EQ(
+        Merge({Item("Rates held", "New text", "http://e/a", "g1"),
+               Item("Other", "o2", "http://e/o", "g2"), Item("Fresh", "f", "http://e/f", "g3")})
+            .Added,
+        1u);
+
+    ASSERT_TRUE(SaveDisplayedArticles(path, shown));
+    ArticleList onDisk;
+    LoadArticles(path, ArticleFileMode::Update, onDisk);
+    EXPECT_EQ(Summaries(onDisk),
+              (std::vector<std::string>{"Fresh | f |  | http://e/f",
+                                        "Rates held | New text |  | http://e/a | read",
+                                        "Other |  |  | http://e/o | deleted"}));
 }
 
 }  // namespace

@@ -280,8 +280,11 @@ TEST(FeedReading, ArticlesStoredBeforeTheFullerReadingStayKnown) {
     const ArticleList stored = {episode, named};
     ArticleList merged = stored;
     EXPECT_EQ(MergeNewArticles(reading.Feed.Articles, merged, reading.Feed.Earlier), 0u);
+    // Without the earlier reading the retitled one comes back; the episode keeps its link and
+    // title, which make it the same article whatever its text.
     ArticleList withoutEarlier = stored;
-    EXPECT_EQ(MergeNewArticles(reading.Feed.Articles, withoutEarlier), 2u);
+    EXPECT_EQ(MergeNewArticles(reading.Feed.Articles, withoutEarlier), 1u);
+    EXPECT_EQ(withoutEarlier.front().Title, "Named");
 }
 
 }  // namespace
