@@ -32,13 +32,16 @@ struct Found {
     bool Same = false;
 };
 
-// The key of an article by its link and title; the null character stands in neither.
-std::string LinkAndTitle(const std::string& link, const std::string& title) {
-    std::string key = link;
-    key.push_back('\0');
-    key += title;
-    return key;
-}
+// The key of an article by its link and title: views of the article's own fields, so that
+// indexing a store of many thousand articles copies none of them.
+using LinkAndTitle = std::pair<std::string_view, std::string_view>;
+
+struct LinkAndTitleHash {
+    std::size_t operator()(const LinkAndTitle& key) const {
+        const std::hash<std::string_view> hash;
+        return hash(key.first) * 31 + hash(key.second);
+    }
+};
 
 // The articles a parsed one is compared with, found without walking the store: by guid, by
 // link and title, by title among the articles without a description (deleted ones), and by
@@ -144,7 +147,7 @@ class KnownArticles {
     // Keys view the articles' own fields.
     using Index = std::unordered_map<std::string_view, std::vector<Article*>>;
     Index byGuid_;
-    std::unordered_map<std::string, std::vector<Article*>> byLinkAndTitle_;
+    std::unordered_map<LinkAndTitle, std::vector<Article*>, LinkAndTitleHash> byLinkAndTitle_;
     Index withoutDescription_;  // by title
     Index byDescription_;
 };
