@@ -189,6 +189,13 @@ bool CDlgNewFeed::ResolveFeedAddress() {
         const std::optional<std::size_t> chosen =
             ChooseDiscoveredFeed(this, found.Feeds, found.Guessed);
         if (!chosen) {
+            if (found.Guessed) {
+                // None of the site's other feeds was the one meant: the page itself is what is
+                // left, and it may be added all the same.
+                DiscoveryResult page = found;
+                page.Feeds.clear();
+                ShowRefusal(DiscoveryProblemText(page));
+            }
             return false;
         }
         choice = *chosen;

@@ -304,6 +304,14 @@ class DialogsTest : public QObject {
         QCOMPARE(dialog.Url(), server.Url("/page"));
         QCOMPARE(dialog.Name(), std::string());
         QVERIFY(catcher.Texts.isEmpty());
+        // The page itself may still be added.
+        bool offeredAnyway = false;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            offeredAnyway =
+                offeredAnyway ||
+                (button->isVisible() && button->text() == QString::fromUtf8("Trotzdem hinzufügen"));
+        }
+        QVERIFY(offeredAnyway);
     }
 
     // %1 in an address stands for the test server's host and port.
