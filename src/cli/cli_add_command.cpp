@@ -70,10 +70,18 @@ int OfferCandidates(CliContext& context, const std::string& url, const Discovery
     return kExitFailure;
 }
 
+bool RefusedAsSubscribed(CliContext& context, const std::string& url) {
+    const std::optional<FeedPosition> subscribed = FindSubscribedFeed(context.App->Store, url);
+    if (subscribed) {
+        context.Err << AlreadySubscribedText(context.App->Store, *subscribed) << '\n';
+    }
+    return subscribed.has_value();
+}
+
 // Adds a feed like the new-feed dialog: a feed's address is taken as it is; a web page's
 // address is searched for its feeds, and its only feed taken; a missing name becomes the
-// feed's title. Several feeds, or feeds found only by trying the site's usual places, are
-// listed for --pick and nothing is added.
+// feed's title; an address already subscribed is refused. Several feeds, or feeds found only by
+// trying the site's usual places, are listed for --pick and nothing is added.
 int Add(CliContext& context) {
     const std::optional<AddArguments> arguments = ReadAddArguments(context.Arguments);
     if (!arguments) {
@@ -96,7 +104,13 @@ int Add(CliContext& context) {
     // name the feed alike.
     std::string name = CleanName(arguments->Name.value_or(std::string()));
 
-    if (IsValidFeedUrl(url)) {
+    // An address without a scheme is read as https, then http, and kept as the one that
+    // answered; a subscribed address is refused before anything is read.
+    const std::vector<std::string> addresses = AddressesToTry(url);
+    if (RefusedAsSubscribed(context, addresses.empty() ? url : addresses.front())) {
+        return kExitFailure;
+    }
+    if (!addresses.empty()) {
         DiscoveryOptions options;
         options.TimeOutSeconds = std::max(1, app.Store.TimeOut.load());
         options.UserAgent = "Kestrova/" + app.Version;
@@ -110,8 +124,12 @@ int Add(CliContext& context) {
             }
             choice = *pick;
         }
+        url = found.Address;
         if (!found.Feeds.empty()) {
             url = found.Feeds[choice].Url;
+            if (RefusedAsSubscribed(context, url)) {
+                return kExitFailure;
+            }
             if (std::string(Trim(name)).empty() && !found.Feeds[choice].Title.empty()) {
                 // As the dialog does: the title stays, only the article file's name is safe.
                 name = CleanName(found.Feeds[choice].Title);

@@ -301,13 +301,19 @@ TEST_F(CliFeedCommandsTest, AddOffersTheFeedsOfAWebPageAndTakesThePickedOneWithI
 
 TEST_F(CliFeedCommandsTest, AddNamesAFeedAfterItsTitleAndRefusesWhatTheDialogRefuses) {
     server.Serve("/rss", 200, "<rss><channel><title>Nachrichten</title></channel></rss>");
+    server.Serve("/other", 200, "<rss><channel><title>Nachrichten</title></channel></rss>");
     const Outcome added = Run({"add", server.Url("/rss")});
     ASSERT_EQ(added.Exit, kExitOk) << added.Err;
     EXPECT_EQ(added.Out.rfind("Nachrichten\t", 0), 0u) << added.Out;
 
     const Outcome twice = Run({"add", server.Url("/rss")});
     EXPECT_EQ(twice.Exit, kExitFailure);
-    EXPECT_EQ(twice.Err, "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.\n");
+    EXPECT_EQ(twice.Err,
+              "Diese Adresse ist bereits abonniert: als \xe2\x80\x9eNachrichten\xe2\x80\x9c in "
+              "der Gruppe \xe2\x80\x9eMeine Feeds\xe2\x80\x9c.\n");
+    const Outcome sameName = Run({"add", server.Url("/other")});
+    EXPECT_EQ(sameName.Exit, kExitFailure);
+    EXPECT_EQ(sameName.Err, "Ein RSS Feed mit diesem Namen existiert bereits in dieser Gruppe.\n");
 
     // Nothing to be found and no name given: the name is missing.
     const Outcome nameless = Run({"add", "http://127.0.0.1:9/feed"});
@@ -318,6 +324,18 @@ TEST_F(CliFeedCommandsTest, AddNamesAFeedAfterItsTitleAndRefusesWhatTheDialogRef
     EXPECT_EQ(named.Exit, kExitOk) << named.Err;
     EXPECT_EQ(Run({"add", "--group", "7", "--name", "X", "http://127.0.0.1:9/x"}).Exit,
               kExitFailure);
+}
+
+TEST_F(CliFeedCommandsTest, AddReadsAnAddressWithoutSchemeAsHttpsThenHttp) {
+    server.Serve("/rss", 200, "<rss><channel><title>Ohne Schema</title></channel></rss>");
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const Outcome added = Run({"add", host + "/rss"});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind("Ohne Schema\t", 0), 0u) << added.Out;
+    const std::string end = "\t" + server.Url("/rss") + "\n";
+    EXPECT_EQ(added.Out.substr(added.Out.size() - std::min(end.size(), added.Out.size())), end);
+    // Typed once more, with its scheme this time: the same feed.
+    EXPECT_EQ(Run({"add", server.Url("/rss")}).Exit, kExitFailure);
 }
 
 TEST_F(CliFeedCommandsTest, AddTakesATypedFeedAsAnUpdateReadsItAndNoOtherFeedOfTheSite) {

@@ -5,6 +5,9 @@
 
 #include "core/fetch/feed_document.h"
 #include "core/fetch/http_download.h"
+#include "core/fetch/url_check.h"
+#include "core/lang/load_text.h"
+#include "core/lang/text_format.h"
 #include "core/model/text_utils.h"
 #include "core/model/xml_document.h"
 
@@ -106,11 +109,13 @@ struct Fetched {
     std::string Address;
 };
 
-bool Fetch(const std::string& url, const DiscoveryOptions& options, const Deadline& deadline,
-           Fetched* fetched) {
+DownloadResult Fetch(const std::string& url, const DiscoveryOptions& options,
+                     const Deadline& deadline, Fetched* fetched) {
     const int seconds = deadline.SecondsLeft();
     if (seconds <= 0 || Aborted(options)) {
-        return false;
+        DownloadResult result;
+        result.Status = seconds <= 0 ? DownloadStatus::TimedOut : DownloadStatus::Aborted;
+        return result;
     }
     DownloadOptions download;
     download.TimeOutSeconds = seconds;
@@ -120,7 +125,30 @@ bool Fetch(const std::string& url, const DiscoveryOptions& options, const Deadli
     const DownloadResult result = DownloadToString(url, &fetched->Body, download);
     fetched->ContentType = result.ContentType;
     fetched->Address = result.EffectiveUrl.empty() ? url : result.EffectiveUrl;
-    return result.Status == DownloadStatus::Ok;
+    return result;
+}
+
+void Tell(const DiscoveryOptions& options, DiscoveryStep step, const std::string& address) {
+    if (options.OnStep) {
+        options.OnStep(step, address);
+    }
+}
+
+// A server that sent any answer, even an error, is the one meant: only an address that got
+// none at all over https is tried again over http.
+bool Answered(const DownloadResult& read) {
+    return read.Status == DownloadStatus::Ok || read.HttpCode != 0 ||
+           read.Status == DownloadStatus::Aborted || read.Status == DownloadStatus::TooLarge ||
+           read.Status == DownloadStatus::TooManyRedirects ||
+           read.Status == DownloadStatus::NotAllowed;
+}
+
+std::string HostOf(const std::string& url) {
+    std::string rest = url;
+    if (const std::size_t scheme = rest.find("://"); scheme != std::string::npos) {
+        rest.erase(0, scheme + 3);
+    }
+    return rest.substr(0, rest.find_first_of("/?#"));
 }
 
 }  // namespace
@@ -146,11 +174,16 @@ std::optional<std::string> FeedTitleOf(std::string_view document, const std::str
     return title ? std::string(Trim(title.Text())) : std::string();
 }
 
-DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& options) {
-    const Deadline deadline(options.TimeOutSeconds);
+namespace {
+
+DiscoveryResult DiscoverAt(const std::string& url, const DiscoveryOptions& options,
+                           const Deadline& deadline) {
     DiscoveryResult result;
+    result.Address = url;
     Fetched page;
-    if (!Fetch(url, options, deadline, &page)) {
+    Tell(options, DiscoveryStep::ReadingAddress, url);
+    result.AddressRead = Fetch(url, options, deadline, &page);
+    if (result.AddressRead.Status != DownloadStatus::Ok) {
         return result;
     }
     if (const std::optional<std::string> title =
@@ -164,6 +197,9 @@ DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& op
         FeedLinksOfPage(page.Body, page.Address, options.MaxOffered);
     page = Fetched();
     result.Guessed = candidates.empty();
+    Tell(options,
+         result.Guessed ? DiscoveryStep::TryingUsualPlaces : DiscoveryStep::ReadingAnnouncedFeeds,
+         url);
     if (result.Guessed) {
         for (const char* path : {"/feed", "/rss.xml", "/atom.xml"}) {
             if (std::string candidate = ResolveHttpUrl(url, path); !candidate.empty()) {
@@ -175,10 +211,14 @@ DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& op
     for (DiscoveredFeed& candidate : candidates) {
         Fetched document;
         const bool read =
-            fetched < options.MaxCandidates && Fetch(candidate.Url, options, deadline, &document);
+            fetched < options.MaxCandidates &&
+            Fetch(candidate.Url, options, deadline, &document).Status == DownloadStatus::Ok;
         fetched += 1;
         if (Aborted(options)) {
-            return DiscoveryResult();
+            DiscoveryResult aborted;
+            aborted.Address = url;
+            aborted.AddressRead.Status = DownloadStatus::Aborted;
+            return aborted;
         }
         const std::optional<std::string> title =
             read ? FeedTitleOf(document.Body, document.ContentType, document.Address)
@@ -193,6 +233,92 @@ DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& op
         }
     }
     return result;
+}
+
+}  // namespace
+
+DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& options) {
+    const Deadline deadline(options.TimeOutSeconds);
+    const std::vector<std::string> addresses = AddressesToTry(url);
+    if (addresses.empty()) {
+        DiscoveryResult result;
+        result.Address = url;
+        result.AddressRead.Status = DownloadStatus::NotAllowed;
+        return result;
+    }
+    DiscoveryResult first;
+    for (const std::string& address : addresses) {
+        DiscoveryResult result = DiscoverAt(address, options, deadline);
+        if (Answered(result.AddressRead)) {
+            return result;
+        }
+        if (first.Address.empty()) {
+            first = std::move(result);
+        }
+    }
+    // Neither answered: the reason is that of the secure address, which is also the one kept
+    // when the user adds it anyway.
+    return first;
+}
+
+std::string DiscoveryProblemText(const DiscoveryResult& result) {
+    const DownloadResult& read = result.AddressRead;
+    const std::string host = HostOf(result.Address);
+    switch (read.Status) {
+        case DownloadStatus::Ok:
+            return result.Feeds.empty()
+                       ? LoadText(20144,
+                                  "Unter dieser Adresse steht kein Feed, und die Seite nennt "
+                                  "keinen.")
+                       : std::string();
+        case DownloadStatus::Aborted:
+            return {};
+        case DownloadStatus::TimedOut:
+            return FormatLoadedText(20137, "Der Server %s hat nicht rechtzeitig geantwortet.",
+                                    {host});
+        case DownloadStatus::TooLarge:
+            return LoadText(20140, "Die Antwort des Servers ist zu groß für einen Feed.");
+        case DownloadStatus::TooManyRedirects:
+            return LoadText(20141, "Der Server leitet die Anfrage endlos weiter.");
+        case DownloadStatus::NotAllowed:
+            return LoadText(20142, "Nur Adressen mit http oder https können gelesen werden.");
+        default:
+            break;
+    }
+    if (read.HttpCode == 404 || read.HttpCode == 410) {
+        return FormatLoadedText(20139, "Diese Adresse gibt es auf dem Server nicht (Fehler %d).",
+                                {static_cast<long long>(read.HttpCode)});
+    }
+    if (read.HttpCode >= 400) {
+        return FormatLoadedText(20138, "Der Server lehnt die Anfrage mit dem Fehler %d ab.",
+                                {static_cast<long long>(read.HttpCode)});
+    }
+    switch (read.Connection) {
+        case ConnectionProblem::HostNotFound:
+            return FormatLoadedText(20134, "Der Server %s wurde nicht gefunden.", {host});
+        case ConnectionProblem::Refused:
+            return FormatLoadedText(20135, "Der Server %s nimmt keine Verbindung an.", {host});
+        case ConnectionProblem::SecureConnection:
+            return FormatLoadedText(
+                20136, "Mit dem Server %s kam keine sichere Verbindung zustande.", {host});
+        default:
+            return FormatLoadedText(20143, "Der Server %s hat keine lesbare Antwort gegeben.",
+                                    {host});
+    }
+}
+
+std::string DiscoveryStepText(DiscoveryStep step, const std::string& address) {
+    switch (step) {
+        case DiscoveryStep::ReadingAnnouncedFeeds:
+            return LoadText(20131, "Die Seite ist kein Feed; prüfe die Feeds, die sie nennt …");
+        case DiscoveryStep::TryingUsualPlaces:
+            return LoadText(20132,
+                            "Die Seite nennt keinen Feed; suche an den üblichen Stellen der "
+                            "Website …");
+        case DiscoveryStep::ReadingAddress:
+            break;
+    }
+    return FormatLoadedText(20130, "Prüfe Adresse %s …", {address});
 }
 
 }  // namespace kestrova

@@ -34,8 +34,18 @@ enum class DownloadStatus {
     HeaderTooLarge,    // a header line of the answer beyond what libcurl takes (100 KB)
 };
 
+// Why a Failed transfer got no HTTP answer, in the terms a user can act on.
+enum class ConnectionProblem {
+    None,              // an answer arrived (see HttpCode), or the failure was another one
+    HostNotFound,      // the host name is unknown
+    Refused,           // the host is known but nothing accepts the connection
+    SecureConnection,  // the TLS handshake or the server's certificate failed
+    Other,             // no answer for another reason (connection reset, ...)
+};
+
 struct DownloadResult {
     DownloadStatus Status = DownloadStatus::Failed;
+    ConnectionProblem Connection = ConnectionProblem::None;
     // The last HTTP status seen (that of the final redirect target), 0 when none arrived.
     long HttpCode = 0;
     // A short English description for logs and tests; empty on success.

@@ -145,6 +145,34 @@ void PrepareTransfer(CURL* curl, const std::string& url, const DownloadOptions& 
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 }
 
+namespace {
+
+// Only a transfer that got no HTTP answer at all has a connection problem.
+ConnectionProblem ConnectionProblemOf(CURLcode code, long httpCode) {
+    if (httpCode != 0) {
+        return ConnectionProblem::None;
+    }
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return ConnectionProblem::HostNotFound;
+        case CURLE_COULDNT_CONNECT:
+            return ConnectionProblem::Refused;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_CRL_BADFILE:
+            return ConnectionProblem::SecureConnection;
+        default:
+            return ConnectionProblem::Other;
+    }
+}
+
+}  // namespace
+
 DownloadResult FinishTransfer(CURL* curl, CURLcode code, const HttpTransfer& transfer,
                               const DownloadOptions& options) {
     DownloadResult result;
@@ -187,6 +215,7 @@ DownloadResult FinishTransfer(CURL* curl, CURLcode code, const HttpTransfer& tra
     } else if (code != CURLE_OK) {
         result.Status = DownloadStatus::Failed;
         result.Error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+        result.Connection = ConnectionProblemOf(code, result.HttpCode);
     } else if (result.HttpCode == 304 && transfer.Conditional) {
         result.Status = DownloadStatus::NotModified;
     } else if (result.HttpCode < 200 || result.HttpCode > 299) {

@@ -1,9 +1,11 @@
 #include "core/fetch/url_check.h"
 
 #include "core/lang/load_text.h"
+#include "core/lang/text_format.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -24,6 +26,22 @@ std::string UrlPart(CURLU* handle, CURLUPart part) {
     }
     const CurlText text(raw);
     return text ? std::string(text.get()) : std::string();
+}
+
+// An address reduced to what tells feeds apart: without its scheme, with its host in lower
+// case and without a trailing "/". Most sites answer http and https alike.
+std::string ComparableAddress(const std::string& url) {
+    std::string rest(Trim(url));
+    const std::size_t scheme = rest.find("://");
+    if (scheme != std::string::npos) {
+        rest.erase(0, scheme + 3);
+    }
+    const std::size_t hostEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    std::string comparable = AsciiLower(rest.substr(0, hostEnd)) + rest.substr(hostEnd);
+    while (!comparable.empty() && comparable.back() == '/') {
+        comparable.pop_back();
+    }
+    return comparable;
 }
 
 std::size_t CharacterCount(std::string_view text) {
@@ -201,6 +219,55 @@ GroupEntryProblem CheckGroupEntry(const CConfig& config, const std::string& prog
         return GroupEntryProblem::SharedStoreFile;
     }
     return GroupEntryProblem::None;
+}
+
+std::vector<std::string> AddressesToTry(const std::string& typed) {
+    if (IsValidFeedUrl(typed)) {
+        return {typed};
+    }
+    if (typed.empty() || typed.find("://") != std::string::npos) {
+        return {};
+    }
+    // Only what reads as a host name is completed: a single word like "nonsense" is more
+    // likely a slip than a machine of the local network.
+    const std::string host = AsciiLower(typed.substr(0, typed.find_first_of(":/?#")));
+    if (host.find('.') == std::string::npos && host != "localhost" && typed.front() != '[') {
+        return {};
+    }
+    std::vector<std::string> addresses{"https://" + typed, "http://" + typed};
+    if (!IsValidFeedUrl(addresses.front())) {
+        return {};
+    }
+    return addresses;
+}
+
+bool SameFeedAddress(const std::string& a, const std::string& b) {
+    return ComparableAddress(a) == ComparableAddress(b);
+}
+
+std::optional<FeedPosition> FindSubscribedFeed(const CConfig& config, const std::string& url,
+                                               FeedPosition skip) {
+    const std::string wanted = ComparableAddress(url);
+    for (std::int32_t group = 0; group < config.GroupCount(); ++group) {
+        const CRSSConfig& entries = config.Group(group);
+        if (entries.Deleted) {
+            continue;
+        }
+        for (std::size_t feed = 0; feed < entries.FeedCount(); ++feed) {
+            const FeedPosition here{group, static_cast<std::int32_t>(feed)};
+            if (here != skip && ComparableAddress(entries.Feed(feed).Link) == wanted) {
+                return here;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string AlreadySubscribedText(const CConfig& config, FeedPosition where) {
+    const CRSSConfig& group = config.Group(where.Group);
+    return FormatLoadedText(20133,
+                            "Diese Adresse ist bereits abonniert: als „%s“ in der Gruppe „%s“.",
+                            {group.Feed(static_cast<std::size_t>(where.Feed)).Desc, group.Name});
 }
 
 std::string FeedEntryProblemText(FeedEntryProblem problem) {

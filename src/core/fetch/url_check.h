@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/model/subscription_model.h"
 
@@ -19,6 +21,25 @@ inline constexpr std::size_t kMaxFeedUrlPathLength = 255;
 // path, query and fragment, with nothing before or after and within the two limits above.
 // Other schemes are refused because the downloader fetches only http and https.
 bool IsValidFeedUrl(const std::string& url);
+
+// The addresses a typed feed address stands for, in the order to try them: a valid address
+// alone; an address written without a scheme ("example.org/feed") first as https, then as
+// http, as a browser's address bar takes it, when its host has a dot, is "localhost" or is
+// written in brackets (IPv6); nothing when no valid address comes of it.
+std::vector<std::string> AddressesToTry(const std::string& typed);
+
+// True when two feed addresses name the same feed as far as can be told without asking the
+// server: the scheme (http or https), the case of the host and a trailing "/" do not count.
+bool SameFeedAddress(const std::string& a, const std::string& b);
+
+// The first feed of a group not deleted whose address is the same as `url`, skipping the
+// entry `skip` (the edited feed); nothing when no other feed has it.
+std::optional<FeedPosition> FindSubscribedFeed(const CConfig& config, const std::string& url,
+                                               FeedPosition skip = {});
+
+// The message that refuses an address already subscribed at `where`, naming the feed and its
+// group, in the current language.
+std::string AlreadySubscribedText(const CConfig& config, FeedPosition where);
 
 // Checks are reported one at a time, the first in this order.
 enum class FeedEntryProblem {

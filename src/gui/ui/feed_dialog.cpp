@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/fetch/url_check.h"
 #include "core/lang/text_format.h"
@@ -43,7 +44,8 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
       editContext_(editContext),
       name_(new QLineEdit(this)),
       url_(new QLineEdit(this)),
-      status_(new QLabel(this)) {
+      status_(new QLabel(this)),
+      insist_(new QPushButton(this)) {
     setProperty(kControlIdProperty, 0);
     setWindowTitle(QString::fromUtf8("Neuen RSS Feed angeben"));
     setSizeGripEnabled(false);
@@ -71,6 +73,16 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::PlainText);
     status_->hide();
+    // Never the default button: Return after mending the address checks it again.
+    insist_->setAutoDefault(false);
+    insist_->hide();
+    buttons->insertWidget(0, insist_);
+    connect(insist_, &QPushButton::clicked, this, [this] {
+        insisting_ = true;
+        accept();
+    });
+    // What the refusal said is about the address as it was.
+    connect(url_, &QLineEdit::textEdited, this, &CDlgNewFeed::HideRefusal);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(nameLabel);
@@ -145,23 +157,31 @@ void CDlgNewFeed::OfferClipboardUrl() {
 }
 
 // A new feed's address may be that of a web page: its feeds are looked up and offered, and
-// a name left empty becomes the chosen feed's title. When nothing is found the address is
-// taken as typed, so that a feed that is down right now can still be added.
+// a name left empty becomes the chosen feed's title. An address that cannot be read, or a page
+// that is no feed and names none, is refused with the reason; the user may add it anyway,
+// for a feed that is down right now or one only an update can read.
 bool CDlgNewFeed::ResolveFeedAddress() {
-    const std::string url(Trim(Url()));
-    if (editMode_ || !IsValidFeedUrl(url)) {
-        return true;
-    }
-    ShowSearching(url);
-    const std::optional<DiscoveryResult> search = DiscoverFeedsWhileWaiting(
-        url, std::clamp(config_.TimeOut.load(), 1, kMaxSearchSeconds), searchCancelled_);
+    const std::string typed(Trim(Url()));
+    ShowSearching(typed);
+    const std::optional<DiscoveryResult> search =
+        DiscoverFeedsWhileWaiting(typed, std::clamp(config_.TimeOut.load(), 1, kMaxSearchSeconds),
+                                  searchCancelled_, [this](const QString& step) {
+                                      if (searching_) {
+                                          status_->setText(step);
+                                      }
+                                  });
     ShowSearchEnded();
     if (!search) {
         return false;
     }
     const DiscoveryResult& found = *search;
+    if (found.Address != typed) {
+        // The scheme that answered, so that what is added is what was read.
+        url_->setText(ToQString(found.Address));
+    }
     if (found.Feeds.empty()) {
-        return true;
+        ShowRefusal(DiscoveryProblemText(found));
+        return false;
     }
     std::size_t choice = 0;
     // A feed found only by trying the site's usual places may be another than the one meant.
@@ -169,11 +189,21 @@ bool CDlgNewFeed::ResolveFeedAddress() {
         const std::optional<std::size_t> chosen =
             ChooseDiscoveredFeed(this, found.Feeds, found.Guessed);
         if (!chosen) {
+            if (found.Guessed) {
+                // None of the site's other feeds was the one meant: the page itself is what is
+                // left, and it may be added all the same.
+                DiscoveryResult page = found;
+                page.Feeds.clear();
+                ShowRefusal(DiscoveryProblemText(page));
+            }
             return false;
         }
         choice = *chosen;
     }
     const DiscoveredFeed& feed = found.Feeds[choice];
+    if (RefuseSubscribed(feed.Url)) {
+        return false;
+    }
     if (!found.AddressIsFeed) {
         url_->setText(ToQString(feed.Url));
     }
@@ -184,10 +214,29 @@ bool CDlgNewFeed::ResolveFeedAddress() {
     return true;
 }
 
+std::string CDlgNewFeed::CompletedUrl() const {
+    // A valid address stays exactly as typed, spaces included.
+    const std::vector<std::string> addresses = AddressesToTry(std::string(Trim(Url())));
+    return addresses.size() < 2 ? Url() : addresses.front();
+}
+
+bool CDlgNewFeed::RefuseSubscribed(const std::string& url) {
+    if (editMode_) {
+        return false;
+    }
+    const std::optional<FeedPosition> subscribed = FindSubscribedFeed(config_, url);
+    if (!subscribed) {
+        return false;
+    }
+    QMessageBox::information(this, Text(11001, "Kestrova"),
+                             ToQString(AlreadySubscribedText(config_, *subscribed)));
+    return true;
+}
+
 void CDlgNewFeed::ShowSearching(const std::string& url) {
     searching_ = true;
     searchCancelled_ = false;
-    status_->setText(ToQString(FormatLoadedText(13102, "Suche nach Feeds unter %s ...", {url})));
+    status_->setText(ToQString(DiscoveryStepText(DiscoveryStep::ReadingAddress, url)));
     status_->show();
     name_->setEnabled(false);
     url_->setEnabled(false);
@@ -203,7 +252,24 @@ void CDlgNewFeed::ShowSearchEnded() {
     name_->setEnabled(true);
     url_->setEnabled(true);
     ok_->setEnabled(true);
+    url_->setFocus();
     unsetCursor();
+}
+
+void CDlgNewFeed::ShowRefusal(const std::string& reason) {
+    status_->setText(
+        ToQString(reason) + QLatin1Char('\n') +
+        Text(20146, "Prüfen Sie die Adresse, oder fügen Sie sie trotzdem als Feed hinzu."));
+    status_->show();
+    insist_->setText(Text(20145, "Trotzdem hinzufügen"));
+    insist_->show();
+}
+
+void CDlgNewFeed::HideRefusal() {
+    if (insist_->isVisible()) {
+        insist_->hide();
+        status_->hide();
+    }
 }
 
 void CDlgNewFeed::reject() {
@@ -216,13 +282,28 @@ void CDlgNewFeed::reject() {
 }
 
 void CDlgNewFeed::accept() {
+    if (searching_) {
+        return;
+    }
+    const bool insisted = std::exchange(insisting_, false);
+    HideRefusal();
     // The local checks first: what would be refused anyway is refused without going online.
+    const std::string address = CompletedUrl();
     const bool nameGiven = !Trim(Name()).empty();
-    const bool goOnline = nameGiven ? CheckFeedEntry(config_, programDirectory_, editContext_,
-                                                     Name(), Url()) == FeedEntryProblem::None
-                                    : IsValidFeedUrl(std::string(Trim(Url())));
+    const bool validAddress = IsValidFeedUrl(address);
+    const bool goOnline = !editMode_ && !insisted &&
+                          (nameGiven ? CheckFeedEntry(config_, programDirectory_, editContext_,
+                                                      Name(), address) == FeedEntryProblem::None
+                                     : validAddress);
+    if (validAddress && RefuseSubscribed(address)) {
+        return;
+    }
     if (goOnline && !ResolveFeedAddress()) {
         return;
+    }
+    // An address typed without a scheme is stored with the one that was tried first.
+    if (const std::string completed = CompletedUrl(); completed != Url()) {
+        url_->setText(ToQString(completed));
     }
     const FeedEntryProblem problem =
         CheckFeedEntry(config_, programDirectory_, editContext_, Name(), Url());

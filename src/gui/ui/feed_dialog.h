@@ -65,12 +65,20 @@ class CDlgNewFeed : public QDialog {
   private:
     void Initialise();
     void OfferClipboardUrl();
-    // False when the user cancelled the search or the choice among several feeds, or the
-    // program is ending.
+    // False when the address is refused (the reason is shown), the user cancelled the
+    // search or the choice among several feeds, or the program is ending.
     bool ResolveFeedAddress();
-    // While searching, only Cancel can be used and a line says what the dialog waits for.
+    // The address to store for what was typed: one without a scheme gets https, any other
+    // stays as typed.
+    std::string CompletedUrl() const;
+    // An address subscribed already is refused in a message naming its feed and group.
+    bool RefuseSubscribed(const std::string& url);
+    // While searching, only Cancel can be used and a line says what the dialog does.
     void ShowSearching(const std::string& url);
     void ShowSearchEnded();
+    // The reason below the address and the button that adds the address all the same.
+    void ShowRefusal(const std::string& reason);
+    void HideRefusal();
 
     const CConfig& config_;
     std::string programDirectory_;
@@ -83,7 +91,10 @@ class CDlgNewFeed : public QDialog {
     QLabel* status_;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPushButton* insist_;
     bool searching_ = false;
+    // The user chose to add an address that was refused: it is not read again.
+    bool insisting_ = false;
     std::atomic<bool> searchCancelled_{false};
 };
 

@@ -9,15 +9,24 @@
 
 namespace kestrova {
 
-std::optional<DiscoveryResult> DiscoverFeedsWhileWaiting(const std::string& url, int timeOutSeconds,
-                                                         std::atomic<bool>& cancel) {
+std::optional<DiscoveryResult> DiscoverFeedsWhileWaiting(
+    const std::string& url, int timeOutSeconds, std::atomic<bool>& cancel,
+    const std::function<void(const QString& step)>& onStep) {
+    QEventLoop loop;
     DiscoveryOptions options;
     options.TimeOutSeconds = timeOutSeconds;
     options.UserAgent = std::string("Kestrova/") + kVersion;
     options.Abort = &cancel;
+    // The line is made and shown on this thread. Steps still queued when the loop is gone are
+    // dropped with it: they would only tell of a search that is over.
+    options.OnStep = [&loop, &onStep](DiscoveryStep step, const std::string& address) {
+        QMetaObject::invokeMethod(
+            &loop,
+            [&onStep, step, address] { onStep(ToQString(DiscoveryStepText(step, address))); },
+            Qt::QueuedConnection);
+    };
     DiscoveryResult result;
     std::atomic<bool> finished{false};
-    QEventLoop loop;
     std::thread worker([&] {
         result = DiscoverFeeds(url, options);
         finished = true;

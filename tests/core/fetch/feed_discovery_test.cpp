@@ -241,6 +241,66 @@ TEST_F(FeedDiscoveryTest, AbortEndsTheSearchWithNothingFound) {
     EXPECT_EQ(server.RequestCount("/rss"), 0);
 }
 
+TEST_F(FeedDiscoveryTest, AnAddressWithoutSchemeIsTriedSecureFirstThenPlain) {
+    server.Serve("/rss", 200, kRss);
+    DiscoveryOptions options;
+    options.TimeOutSeconds = 5;
+    std::vector<std::string> read;
+    options.OnStep = [&read](DiscoveryStep step, const std::string& address) {
+        EXPECT_EQ(step, DiscoveryStep::ReadingAddress);
+        read.push_back(address);
+    };
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const DiscoveryResult result = DiscoverFeeds(host + "/rss", options);
+    EXPECT_EQ(read, (std::vector<std::string>{"https://" + host + "/rss", server.Url("/rss")}));
+    EXPECT_EQ(result.Address, server.Url("/rss"));
+    EXPECT_EQ(result.Feeds, (std::vector<DiscoveredFeed>{{server.Url("/rss"), "Tagesblog"}}));
+}
+
+TEST_F(FeedDiscoveryTest, TellsEachStepOfAPageSearch) {
+    server.Serve("/links", 200, "<link rel=alternate type=application/rss+xml href=/rss>",
+                 "text/html");
+    server.Serve("/plain", 200, "<html><body>Hallo</body></html>", "text/html");
+    server.Serve("/rss", 200, kRss);
+    std::vector<DiscoveryStep> steps;
+    DiscoveryOptions options;
+    options.TimeOutSeconds = 5;
+    options.OnStep = [&steps](DiscoveryStep step, const std::string&) { steps.push_back(step); };
+    DiscoverFeeds(server.Url("/links"), options);
+    DiscoverFeeds(server.Url("/plain"), options);
+    using S = DiscoveryStep;
+    EXPECT_EQ(steps, (std::vector<S>{S::ReadingAddress, S::ReadingAnnouncedFeeds, S::ReadingAddress,
+                                     S::TryingUsualPlaces}));
+}
+
+// Why nothing is offered, in words; %1 stands for the server's host and port.
+TEST_F(FeedDiscoveryTest, SaysWhyNothingIsOffered) {
+    server.Serve("/plain", 200, "<html><body>Hallo</body></html>", "text/html");
+    server.Serve("/forbidden", 403, "");
+    server.Serve("/gone", 410, "");
+    server.Redirect("/loop", "/loop");
+    server.Serve("/rss", 200, kRss);
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const struct {
+        std::string url;
+        std::string reason;
+    } cases[] = {
+        {server.Url("/plain"), "Unter dieser Adresse steht kein Feed, und die Seite nennt keinen."},
+        {server.Url("/forbidden"), "Der Server lehnt die Anfrage mit dem Fehler 403 ab."},
+        {server.Url("/gone"), "Diese Adresse gibt es auf dem Server nicht (Fehler 410)."},
+        {server.Url("/loop"), "Der Server leitet die Anfrage endlos weiter."},
+        {"http://127.0.0.1:9/feed", "Der Server 127.0.0.1:9 nimmt keine Verbindung an."},
+        {"https://" + host + "/rss",
+         "Mit dem Server " + host + " kam keine sichere Verbindung zustande."},
+        {server.Url("/rss"), ""},
+    };
+    DiscoveryOptions options;
+    options.TimeOutSeconds = 5;
+    for (const auto& c : cases) {
+        EXPECT_EQ(DiscoveryProblemText(DiscoverFeeds(c.url, options)), c.reason) << c.url;
+    }
+}
+
 // A feed typed as its address is read the way an update reads it; none of its faults sends
 // the search to another feed of the same site.
 struct TypedFeedCase {

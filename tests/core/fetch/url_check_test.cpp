@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -69,6 +71,55 @@ TEST(IsValidFeedUrl, RefusesIncompleteForeignAndOverlongAddresses) {
     for (const std::string& url : cases) {
         EXPECT_FALSE(IsValidFeedUrl(url)) << url;
     }
+}
+
+TEST(AddressesToTry, CompletesAnAddressWithoutSchemeSecureFirst) {
+    const struct {
+        std::string typed;
+        std::vector<std::string> addresses;
+    } cases[] = {
+        {"http://example.org/feed", {"http://example.org/feed"}},
+        {"example.org/feed", {"https://example.org/feed", "http://example.org/feed"}},
+        {"127.0.0.1:8080/rss", {"https://127.0.0.1:8080/rss", "http://127.0.0.1:8080/rss"}},
+        {"localhost/rss", {"https://localhost/rss", "http://localhost/rss"}},
+        // A single word is a slip, not a host; other schemes are not made into http.
+        {"nonsense", {}},
+        {"", {}},
+        {"ftp://example.org/feed", {}},
+        {"example.org/a b", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddressesToTry(c.typed), c.addresses) << c.typed;
+    }
+}
+
+TEST(FindSubscribedFeed, FindsTheSameAddressInAnyGroupButADeletedOne) {
+    CConfig config;
+    const std::int32_t news = config.AddGroup("News");
+    config.AddFeed(news, "http://example.org/a", "A");
+    config.AddFeed(news, "https://Example.org/b/", "B");
+    const std::int32_t old = config.AddGroup("Old");
+    config.AddFeed(old, "http://example.org/c", "C");
+    config.Group(old).Deleted = 1;
+    const struct {
+        std::string url;
+        std::optional<FeedPosition> found;
+    } cases[] = {
+        {"http://example.org/a", FeedPosition{0, 0}},
+        {"https://EXAMPLE.org/a/", FeedPosition{0, 0}},
+        {"http://example.org/b", FeedPosition{0, 1}},
+        {"http://example.org/A", std::nullopt},  // the path is the server's to compare
+        {"http://example.org/c", std::nullopt},
+        {"http://example.net/a", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindSubscribedFeed(config, c.url), c.found) << c.url;
+    }
+    // The edited feed does not stand in its own way.
+    EXPECT_EQ(FindSubscribedFeed(config, "http://example.org/a", {0, 0}), std::nullopt);
+    EXPECT_EQ(AlreadySubscribedText(config, {0, 1}),
+              "Diese Adresse ist bereits abonniert: als \xe2\x80\x9e"
+              "B\xe2\x80\x9c in der Gruppe \xe2\x80\x9eNews\xe2\x80\x9c.");
 }
 
 // Names are compared with what the store holds:

@@ -98,6 +98,16 @@ TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     }
 }
 
+TEST(ShippedLanguageFiles, EnglishHasTheTextsOfTheFeedCheck) {
+    const auto english = LoadLanguageFile(kFolder + "en-en.lng");
+    for (long id = 20130; id <= 20146; ++id) {
+        const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_FALSE(text->empty()) << id;
+        EXPECT_TRUE(IsValidUtf8(*text)) << id;
+    }
+}
+
 TEST(ShippedLanguageFiles, ReadingTextsHaveGermanDefaultsAndEnglishEntries) {
     std::vector<long> ids;
     for (long id = 26001; id <= 26021; ++id) {

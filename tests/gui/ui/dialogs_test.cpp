@@ -160,11 +160,15 @@ class DialogsTest : public QObject {
     }
 
     void feedDialogStaysOpenUntilTheInputIsValid() {
+        // A feed that answers: an address that cannot be read is refused as well.
+        test::HttpTestServer server;
+        server.Serve("/feed", 200, "<rss version='2.0'><channel><title>T</title></channel></rss>");
+        const QString goodUrl = QString::fromStdString(server.Url("/feed"));
         CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
         dialog.show();
         QLineEdit* name = Control<QLineEdit>(&dialog, CDlgNewFeed::kNameId);
         name->setText("Welt");
-        Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->setText(kGoodUrl);
+        Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->setText(goodUrl);
         MessageCatcher catcher;
         QTest::keyClick(name, Qt::Key_Return);
         QCOMPARE(catcher.Texts, QStringList{kDuplicateFeed});
@@ -176,7 +180,7 @@ class DialogsTest : public QObject {
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.Name(), std::string(" Welt 2 "));
-        QCOMPARE(dialog.Url(), kGoodUrl.toStdString());
+        QCOMPARE(dialog.Url(), goodUrl.toStdString());
     }
 
     void aWebPageAddressOffersItsFeedsAndTheChosenOnesTitleAsName() {
@@ -300,11 +304,45 @@ class DialogsTest : public QObject {
         QCOMPARE(dialog.Url(), server.Url("/page"));
         QCOMPARE(dialog.Name(), std::string());
         QVERIFY(catcher.Texts.isEmpty());
+        // The page itself may still be added.
+        bool offeredAnyway = false;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            offeredAnyway =
+                offeredAnyway ||
+                (button->isVisible() && button->text() == QString::fromUtf8("Trotzdem hinzufügen"));
+        }
+        QVERIFY(offeredAnyway);
+    }
+
+    // %1 in an address stands for the test server's host and port.
+    void cancelEndsTheSearchOfAStallingPageAtOnce_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("requested");  // the path whose request must have arrived
+        QTest::addColumn<QString>("status");     // what the line below the address says
+        QTest::newRow("stalling address")
+            << "http://%1/stall"
+            << "/stall" << QString::fromUtf8("Prüfe Adresse http://%1/stall …");
+        QTest::newRow("page naming a stalling feed")
+            << "http://%1/page"
+            << "/stall"
+            << QString::fromUtf8("Die Seite ist kein Feed; prüfe die Feeds, die sie nennt …");
+        // The plain server never completes the secure handshake: https is still being tried.
+        QTest::newRow("address without scheme")
+            << "%1/stall"
+            << "" << QString::fromUtf8("Prüfe Adresse https://%1/stall …");
     }
 
     void cancelEndsTheSearchOfAStallingPageAtOnce() {
+        QFETCH(QString, typed);
+        QFETCH(QString, requested);
+        QFETCH(QString, status);
         test::HttpTestServer server;
         server.ServeNothing("/stall");
+        server.Serve("/page", 200,
+                     "<html><head><link rel=alternate type=application/rss+xml href=/stall>"
+                     "</head></html>",
+                     "text/html");
+        const QString host = QString("127.0.0.1:%1").arg(server.Port());
         config_->TimeOut = 60;
         CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
         dialog.show();
@@ -312,22 +350,23 @@ class DialogsTest : public QObject {
         QLineEdit* url = Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId);
         QTest::mouseClick(url, Qt::LeftButton);
         QTest::keyClick(url, Qt::Key_A, Qt::ControlModifier);
-        const QString address = QString::fromStdString(server.Url("/stall"));
-        QTest::keyClicks(url, address);
+        QTest::keyClicks(url, typed.arg(host));
 
-        // What the user sees while the page does not answer, and then the click on Cancel.
+        // What the user sees while the server does not answer, and then the click on Cancel.
+        const QString expected = status.arg(host);
         bool searching = false;
-        bool saysWhatItDoes = false;
         bool onlyCancelUsable = false;
         QTimer user;
         connect(&user, &QTimer::timeout, [&] {
-            if (searching || server.RequestCount("/stall") == 0) {
+            if (searching ||
+                (!requested.isEmpty() && server.RequestCount(requested.toStdString()) == 0)) {
                 return;
             }
-            searching = true;
             for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-                saysWhatItDoes =
-                    saysWhatItDoes || (label->isVisible() && label->text().contains(address));
+                searching = searching || (label->isVisible() && label->text() == expected);
+            }
+            if (!searching) {
+                return;
             }
             QPushButton* cancel = Control<QPushButton>(&dialog, CDlgNewFeed::kCancelId);
             onlyCancelUsable = cancel->isEnabled() && dialog.focusWidget() == cancel &&
@@ -340,13 +379,122 @@ class DialogsTest : public QObject {
         QTest::keyClick(url, Qt::Key_Return);
 
         QTRY_VERIFY(searching);
-        QVERIFY(saysWhatItDoes);
         QVERIFY(onlyCancelUsable);
         // Closed by the Cancel, not by the end of the search: no complaint about the missing
         // name followed, as it would after a search that ran out of time.
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(catcher.Texts.isEmpty());
+    }
+
+    // What the new-feed dialog makes of a typed address; %1 stands for the test server's host
+    // and port. The user types a name and the address and presses Return; when the address
+    // is refused with the button to add it anyway, "insist" clicks that button.
+    void newFeedChecksTheAddressOnline_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("insist");
+        QTest::addColumn<QString>("shown");  // part of the reason shown; empty: nothing shown
+        // The reason stands in the dialog, with the button to add the address anyway, rather
+        // than in a message box.
+        QTest::addColumn<bool>("anyway");
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("url");  // the address the dialog ends with
+        const QString subscribed = QString::fromUtf8("als „Abo“ in der Gruppe „News“");
+        const QString refused = "nimmt keine Verbindung an";
+        // clang-format off
+        QTest::newRow("without scheme, plain http")
+            << "" << "%1/feed.xml" << false << "" << false << true << "http://%1/feed.xml";
+        QTest::newRow("not a feed, names none")
+            << "Seite" << "http://%1/page" << false << "kein Feed" << true << false
+            << "http://%1/page";
+        QTest::newRow("not a feed, added anyway")
+            << "Seite" << "http://%1/page" << true << "kein Feed" << true << true
+            << "http://%1/page";
+        QTest::newRow("HTTP error")
+            << "Weg" << "http://%1/missing" << false << "Fehler 404" << true << false
+            << "http://%1/missing";
+        QTest::newRow("unreachable")
+            << "Spaeter" << "http://127.0.0.1:9/feed" << false << "127.0.0.1:9 " + refused
+            << true << false << "http://127.0.0.1:9/feed";
+        QTest::newRow("unreachable without scheme, added anyway")
+            << "Spaeter" << "127.0.0.1:9/feed" << true << refused << true << true
+            << "https://127.0.0.1:9/feed";
+        QTest::newRow("already subscribed")
+            << "Noch einmal" << "http://%1/sub.xml" << false << subscribed << false << false
+            << "http://%1/sub.xml";
+        QTest::newRow("already subscribed, typed without scheme")
+            << "Noch einmal" << "%1/sub.xml" << false << subscribed << false << false
+            << "%1/sub.xml";
+        QTest::newRow("a page naming a subscribed feed")
+            << "" << "http://%1/links" << false << subscribed << false << false
+            << "http://%1/links";
+        // clang-format on
+    }
+
+    void newFeedChecksTheAddressOnline() {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(bool, insist);
+        QFETCH(QString, shown);
+        QFETCH(bool, anyway);
+        QFETCH(bool, added);
+        QFETCH(QString, url);
+        test::HttpTestServer server;
+        server.Serve("/feed.xml", 200,
+                     "<rss version='2.0'><channel><title>Neu</title></channel></rss>");
+        server.Serve("/page", 200, "<html><head><title>Seite</title></head></html>", "text/html");
+        server.Serve("/sub.xml", 200,
+                     "<rss version='2.0'><channel><title>Abo</title></channel></rss>");
+        server.Serve("/links", 200,
+                     "<html><head><link rel=alternate type=application/rss+xml href=/sub.xml>"
+                     "</head></html>",
+                     "text/html");
+        config_->AddFeed(0, server.Url("/sub.xml"), "Abo");
+        const QString host = QString("127.0.0.1:%1").arg(server.Port());
+
+        CDlgNewFeed dialog(*config_, kDirectory, {1, -1});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* nameField = Control<QLineEdit>(&dialog, CDlgNewFeed::kNameId);
+        QTest::mouseClick(nameField, Qt::LeftButton);
+        QTest::keyClicks(nameField, name);
+        QLineEdit* urlField = Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId);
+        QTest::mouseClick(urlField, Qt::LeftButton);
+        QTest::keyClick(urlField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(urlField, typed.arg(host));
+        MessageCatcher catcher;
+        QTest::keyClick(urlField, Qt::Key_Return);
+
+        const auto insistButton = [&dialog]() -> QPushButton* {
+            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                if (button->isVisible() &&
+                    button->text() == QString::fromUtf8("Trotzdem hinzufügen")) {
+                    return button;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(!dialog.isVisible() || insistButton() || !catcher.Texts.isEmpty());
+        QStringList texts = catcher.Texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() && label->buddy() == nullptr) {
+                texts << label->text();
+            }
+        }
+        if (shown.isEmpty()) {
+            QCOMPARE(texts, QStringList());
+        } else {
+            QVERIFY2(texts.join('\n').contains(shown.arg(host)), qPrintable(texts.join('\n')));
+        }
+        QCOMPARE(catcher.Texts.size(), shown.isEmpty() || anyway ? 0 : 1);
+        QCOMPARE(insistButton() != nullptr, anyway);
+        if (insist) {
+            QTest::mouseClick(insistButton(), Qt::LeftButton);
+        }
+        QCOMPARE(!dialog.isVisible() && dialog.result() == QDialog::Accepted, added);
+        QCOMPARE(QString::fromStdString(dialog.Url()), url.arg(host));
+        QCOMPARE(catcher.Texts.size(), shown.isEmpty() || anyway ? 0 : 1);
     }
 
     void cancelSkipsTheChecks() {
