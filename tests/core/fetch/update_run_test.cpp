@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -183,9 +184,10 @@ TEST_F(UpdateRunTest, TheFeedOpenInTheListIsFetchedEvenWhenItComesFirst) {
 
 TEST_F(UpdateRunTest, RequestsDuringARunAreJoinedOrQueuedAndNeverRefused) {
     const std::int32_t group = store.AddGroup("G");
-    std::atomic<bool> release{false};
-    server.Handle("/slow", [&](const httplib::Request&, httplib::Response& response) {
-        while (!release.load() && server.Pause(5ms)) {
+    // Shared with the server's handler, which may outlive a test that failed early.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.Handle("/slow", [this, release](const httplib::Request&, httplib::Response& response) {
+        while (!release->load() && server.Pause(5ms)) {
         }
         response.set_content(RssFeed(1), "application/xml");
     });
@@ -204,7 +206,7 @@ TEST_F(UpdateRunTest, RequestsDuringARunAreJoinedOrQueuedAndNeverRefused) {
     EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::Queued);
     EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::Queued);
     EXPECT_TRUE(runner.Running());
-    release = true;
+    *release = true;
     runner.Wait();
 
     EXPECT_FALSE(runner.Running());
@@ -222,9 +224,10 @@ TEST_F(UpdateRunTest, RequestsDuringARunAreJoinedOrQueuedAndNeverRefused) {
 
 TEST_F(UpdateRunTest, AManualRequestJoiningAQuietRunStillGetsItsPopup) {
     const std::int32_t group = store.AddGroup("G");
-    std::atomic<bool> release{false};
-    server.Handle("/slow", [&](const httplib::Request&, httplib::Response& response) {
-        while (!release.load() && server.Pause(5ms)) {
+    // Shared with the server's handler, which may outlive a test that failed early.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.Handle("/slow", [this, release](const httplib::Request&, httplib::Response& response) {
+        while (!release->load() && server.Pause(5ms)) {
         }
         response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
     });
@@ -235,7 +238,7 @@ TEST_F(UpdateRunTest, AManualRequestJoiningAQuietRunStillGetsItsPopup) {
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_EQ(runner.Request(UpdateRequest::AllGroupsRun(false)), RequestOutcome::AlreadyUnderWay);
-    release = true;
+    *release = true;
     runner.Wait();
     const std::vector<std::string> calls = observer.Calls();
     EXPECT_EQ(calls.at(calls.size() - 2), "popup: 0 neue Nachrichten 800/5000/500");

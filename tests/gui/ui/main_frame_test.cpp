@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
@@ -323,10 +324,11 @@ class MainFrameTest : public QObject {
     // Shift+F5 again during the run and a feed added meanwhile: no message box, the status
     // bar says what happens, and the new feed is fetched as soon as the run is over.
     void anUpdateAskedForDuringARunIsJoinedOrQueuedWithoutAMessage() {
-        std::atomic<bool> release{false};
+        // Shared with the server's handler, which may outlive a test that failed early.
+        auto release = std::make_shared<std::atomic<bool>>(false);
         server_->Handle("/technik.xml",
-                        [this, &release](const httplib::Request&, httplib::Response& response) {
-                            while (!release.load() && server_->Pause(5ms)) {
+                        [this, release](const httplib::Request&, httplib::Response& response) {
+                            while (!release->load() && server_->Pause(5ms)) {
                             }
                             response.set_content(kOneItem, "application/xml");
                         });
@@ -355,7 +357,7 @@ class MainFrameTest : public QObject {
         QTest::qWait(100);
         QCOMPARE(server_->RequestCount("/neu.xml"), looked);
 
-        release = true;
+        *release = true;
         QTRY_VERIFY_WITH_TIMEOUT(ItemWithText(tree, "Neu (1)") != nullptr, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
         QCOMPARE(server_->RequestCount("/technik.xml"), 1);
@@ -383,11 +385,12 @@ class MainFrameTest : public QObject {
     // while another feed still holds up the end of the run.
     void newArticlesAreAnnouncedWhileASlowFeedStillLoads() {
         QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
-        std::atomic<bool> release{false};
+        // Shared with the server's handler, which may outlive a test that failed early.
+        auto release = std::make_shared<std::atomic<bool>>(false);
         server_->Serve("/technik.xml", 200, kOneItem);
         server_->Handle(
-            "/welt.xml", [this, &release](const httplib::Request&, httplib::Response& response) {
-                while (!release.load() && server_->Pause(5ms)) {
+            "/welt.xml", [this, release](const httplib::Request&, httplib::Response& response) {
+                while (!release->load() && server_->Pause(5ms)) {
                 }
                 response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
             });
@@ -400,7 +403,7 @@ class MainFrameTest : public QObject {
         QVERIFY(core_->Runner.Running());
         QCOMPARE(frame_->Notifier()->Caption(), QString("1 neue Nachrichten"));
         QVERIFY(frame_->TrayIcon()->ShowsNewArticlesIcon());
-        release = true;
+        *release = true;
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
     }
 
