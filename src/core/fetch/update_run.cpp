@@ -20,6 +20,31 @@ UpdateObserver& SilentObserver() {
     return silent;
 }
 
+// One feed of a run, as it was when the run began.
+struct PlannedFeed {
+    std::int32_t Group = -1;
+    std::int32_t Index = -1;
+    FeedSnapshot Snapshot;
+};
+
+// The feeds a group or all-groups run covers, in tree order.
+std::vector<PlannedFeed> PlanRun(const CConfig& store, const UpdateRequest& request) {
+    std::vector<PlannedFeed> plan;
+    const std::int32_t first = request.AllGroups ? 0 : request.GroupIndex;
+    const std::int32_t last = request.AllGroups ? store.GroupCount() - 1 : request.GroupIndex;
+    for (std::int32_t group = first; group <= last; ++group) {
+        for (std::size_t feed = 0;; ++feed) {
+            std::optional<FeedSnapshot> snapshot = store.Snapshot(group, feed);
+            if (!snapshot || snapshot->GroupDeleted) {
+                break;
+            }
+            plan.push_back(
+                PlannedFeed{group, static_cast<std::int32_t>(feed), std::move(*snapshot)});
+        }
+    }
+    return plan;
+}
+
 }  // namespace
 
 UpdateRequest UpdateRequest::AllGroupsRun(bool quietWhenNothingNew) {
@@ -137,16 +162,8 @@ std::set<UpdateRunner::FeedKey> UpdateRunner::FeedsNamed(const UpdateRequest& re
         }
         return named;
     }
-    const std::int32_t first = request.AllGroups ? 0 : request.GroupIndex;
-    const std::int32_t last = request.AllGroups ? store_.GroupCount() - 1 : request.GroupIndex;
-    for (std::int32_t group = first; group <= last; ++group) {
-        for (std::size_t feed = 0;; ++feed) {
-            const std::optional<FeedSnapshot> snapshot = store_.Snapshot(group, feed);
-            if (!snapshot || snapshot->GroupDeleted) {
-                break;
-            }
-            named.insert({group, snapshot->Feed.ID});
-        }
+    for (const PlannedFeed& feed : PlanRun(store_, request)) {
+        named.insert({feed.Group, feed.Snapshot.Feed.ID});
     }
     return named;
 }
@@ -241,31 +258,6 @@ void UpdateRunner::Work(UpdateRequest request) {
 }
 
 namespace {
-
-// One feed of a run, as it was when the run began.
-struct PlannedFeed {
-    std::int32_t Group = -1;
-    std::int32_t Index = -1;
-    FeedSnapshot Snapshot;
-};
-
-// The feeds a group or all-groups run covers, in tree order.
-std::vector<PlannedFeed> PlanRun(const CConfig& store, const UpdateRequest& request) {
-    std::vector<PlannedFeed> plan;
-    const std::int32_t first = request.AllGroups ? 0 : request.GroupIndex;
-    const std::int32_t last = request.AllGroups ? store.GroupCount() - 1 : request.GroupIndex;
-    for (std::int32_t group = first; group <= last; ++group) {
-        for (std::size_t feed = 0;; ++feed) {
-            std::optional<FeedSnapshot> snapshot = store.Snapshot(group, feed);
-            if (!snapshot || snapshot->GroupDeleted) {
-                break;
-            }
-            plan.push_back(
-                PlannedFeed{group, static_cast<std::int32_t>(feed), std::move(*snapshot)});
-        }
-    }
-    return plan;
-}
 
 // Hands the observer one call at a time: the network thread and the merging threads all
 // report, and a front end need not be written for calls that overlap.
