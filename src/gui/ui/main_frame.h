@@ -93,8 +93,6 @@ class CMainFrame : public QMainWindow {
     // The popup closing a run while the window is hidden; left out when the run's new
     // articles were announced as they came (what was still waiting is announced now).
     void ShowRunSummaryPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
-    // "Aktualisieren" of the tray menu: usable whatever the window shows.
-    QAction* TrayUpdateAction() const { return trayUpdate_; }
 
     // The help menu: the maker's FAQ and support pages in the browser pane, the update check
     // and the About box.
@@ -162,6 +160,7 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<CColorizedThemeOffice2003> theme_;
     QMap<int, QAction*> actions_;
     QToolBar* toolBar_ = nullptr;
+    // "Aktualisieren" of the tray menu: usable whatever the window shows.
     QAction* trayUpdate_ = nullptr;
     QDockWidget* navigationPane_ = nullptr;
     QTabWidget* navigationSheet_ = nullptr;
