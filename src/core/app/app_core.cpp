@@ -14,7 +14,8 @@ namespace kestrova {
 CAppCore::CAppCore()
     : Downloader(Store, ProgramDirectory, Version, BusyFeed, DownloadingFeed),
       Runner(Store, Downloader, BusyFeed),
-      scheduler_([this] { Runner.TryStart(UpdateRequest::AllGroupsRun(true)); },
+      // A tick during a run joins it, or follows it when it was a smaller one.
+      scheduler_([this] { Runner.Request(UpdateRequest::AllGroupsRun(true)); },
                  [this] { return static_cast<std::int64_t>(Store.ScheduleMinutes.load()); },
                  [this] { return onlineTest_ ? onlineTest_() : IsOnline(); }) {}
 

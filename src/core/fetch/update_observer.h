@@ -38,8 +38,8 @@ class UpdateObserver {
     virtual void NewArticlesFound(std::int32_t /*group*/, std::uint32_t /*feedId*/) {}
     // Whether the main window is hidden in the notification area.
     virtual bool InTray() const { return false; }
-    // The run is over (UpdateRunning is already clear). `singleResult` is the result of a
-    // one-feed run, 0 for other runs.
+    // The run is over: UpdateRunning is already clear, unless a queued run follows at once.
+    // `singleResult` is the result of a one-feed run, 0 for other runs.
     virtual void RunFinished(const UpdateRequest& /*request*/, int /*singleResult*/) {}
 };
 

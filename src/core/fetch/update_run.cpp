@@ -1,5 +1,6 @@
 #include "core/fetch/update_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -17,6 +18,31 @@ namespace {
 UpdateObserver& SilentObserver() {
     static UpdateObserver silent;
     return silent;
+}
+
+// One feed of a run, as it was when the run began.
+struct PlannedFeed {
+    std::int32_t Group = -1;
+    std::int32_t Index = -1;
+    FeedSnapshot Snapshot;
+};
+
+// The feeds a group or all-groups run covers, in tree order.
+std::vector<PlannedFeed> PlanRun(const CConfig& store, const UpdateRequest& request) {
+    std::vector<PlannedFeed> plan;
+    const std::int32_t first = request.AllGroups ? 0 : request.GroupIndex;
+    const std::int32_t last = request.AllGroups ? store.GroupCount() - 1 : request.GroupIndex;
+    for (std::int32_t group = first; group <= last; ++group) {
+        for (std::size_t feed = 0;; ++feed) {
+            std::optional<FeedSnapshot> snapshot = store.Snapshot(group, feed);
+            if (!snapshot || snapshot->GroupDeleted) {
+                break;
+            }
+            plan.push_back(
+                PlannedFeed{group, static_cast<std::int32_t>(feed), std::move(*snapshot)});
+        }
+    }
+    return plan;
 }
 
 }  // namespace
@@ -63,23 +89,124 @@ void UpdateRunner::SetObserver(UpdateObserver* observer) {
 }
 
 bool UpdateRunner::TryStart(const UpdateRequest& request) {
+    std::lock_guard<std::mutex> queue(queueMutex_);
     bool idle = false;
     if (!updateRunning_.compare_exchange_strong(idle, true)) {
         return false;
     }
+    StartWorkerLocked(request);
+    return true;
+}
+
+RequestOutcome UpdateRunner::Request(const UpdateRequest& request) {
+    std::lock_guard<std::mutex> queue(queueMutex_);
+    bool idle = false;
+    if (updateRunning_.compare_exchange_strong(idle, true)) {
+        StartWorkerLocked(request);
+        return RequestOutcome::Started;
+    }
+    const std::set<FeedKey> named = FeedsNamed(request);
+    const auto covers = [&named](const std::set<FeedKey>& run) {
+        return std::includes(run.begin(), run.end(), named.begin(), named.end());
+    };
+    if (covers(covered_)) {
+        if (!request.QuietWhenNothingNew) {
+            quietActive_ = false;  // the user asked: the run's end is announced
+        }
+        return RequestOutcome::AlreadyUnderWay;
+    }
+    for (PendingRequest& waiting : pending_) {
+        if (covers(NamedByPending(waiting))) {
+            waiting.Request.QuietWhenNothingNew =
+                waiting.Request.QuietWhenNothingNew && request.QuietWhenNothingNew;
+            return RequestOutcome::Queued;
+        }
+    }
+    // Queued requests that this one covers would only fetch their feeds a second time.
+    PendingRequest added{request, 0};
+    std::erase_if(pending_, [&](const PendingRequest& waiting) {
+        const std::set<FeedKey> theirs = NamedByPending(waiting);
+        if (!std::includes(named.begin(), named.end(), theirs.begin(), theirs.end())) {
+            return false;
+        }
+        added.Request.QuietWhenNothingNew =
+            added.Request.QuietWhenNothingNew && waiting.Request.QuietWhenNothingNew;
+        return true;
+    });
+    if (!request.AllGroups && !request.WholeGroup && named.size() == 1) {
+        added.FeedId = named.begin()->second;
+    }
+    pending_.push_back(added);
+    return RequestOutcome::Queued;
+}
+
+void UpdateRunner::StartWorkerLocked(const UpdateRequest& request) {
+    covered_ = FeedsNamed(request);
+    quietActive_ = request.QuietWhenNothingNew;
     std::lock_guard<std::mutex> lock(threadMutex_);
     // The previous worker cleared the flag as its last step, so joining it is immediate.
     if (worker_.joinable()) {
         worker_.join();
     }
     worker_ = std::thread(&UpdateRunner::Work, this, request);
-    return true;
+}
+
+std::set<UpdateRunner::FeedKey> UpdateRunner::FeedsNamed(const UpdateRequest& request) const {
+    std::set<FeedKey> named;
+    if (!request.AllGroups && !request.WholeGroup) {
+        if (request.FeedIndex >= 0) {
+            if (const std::optional<FeedSnapshot> feed = store_.Snapshot(
+                    request.GroupIndex, static_cast<std::size_t>(request.FeedIndex))) {
+                named.insert({request.GroupIndex, feed->Feed.ID});
+            }
+        }
+        return named;
+    }
+    for (const PlannedFeed& feed : PlanRun(store_, request)) {
+        named.insert({feed.Group, feed.Snapshot.Feed.ID});
+    }
+    return named;
+}
+
+std::set<UpdateRunner::FeedKey> UpdateRunner::NamedByPending(const PendingRequest& waiting) const {
+    if (waiting.Request.AllGroups || waiting.Request.WholeGroup) {
+        return FeedsNamed(waiting.Request);
+    }
+    return {{waiting.Request.GroupIndex, waiting.FeedId}};
+}
+
+bool UpdateRunner::TakePendingLocked(UpdateRequest& next) {
+    while (!pending_.empty()) {
+        const PendingRequest waiting = pending_.front();
+        pending_.pop_front();
+        next = waiting.Request;
+        if (next.AllGroups || next.WholeGroup) {
+            return true;
+        }
+        // The feed's place now; a feed deleted while it waited is not fetched.
+        for (std::size_t feed = 0;; ++feed) {
+            const std::optional<FeedSnapshot> snapshot = store_.Snapshot(next.GroupIndex, feed);
+            if (!snapshot || snapshot->GroupDeleted) {
+                break;
+            }
+            if (snapshot->Feed.ID == waiting.FeedId) {
+                next.FeedIndex = static_cast<std::int32_t>(feed);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool UpdateRunner::RunHere(const UpdateRequest& request) {
-    bool idle = false;
-    if (!updateRunning_.compare_exchange_strong(idle, true)) {
-        return false;
+    {
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        bool idle = false;
+        if (!updateRunning_.compare_exchange_strong(idle, true)) {
+            return false;
+        }
+        covered_ = FeedsNamed(request);
+        quietActive_ = request.QuietWhenNothingNew;
     }
     Work(request);
     return true;
@@ -93,49 +220,44 @@ void UpdateRunner::Wait() {
 }
 
 void UpdateRunner::Work(UpdateRequest request) {
-    int singleResult = 0;
-    try {
-        if (store_.FeedCount.load() >= 1) {
-            if (request.AllGroups || request.WholeGroup) {
-                RunFeeds(request);
+    for (;;) {
+        int singleResult = 0;
+        try {
+            if (store_.FeedCount.load() >= 1) {
+                if (request.AllGroups || request.WholeGroup) {
+                    RunFeeds(request);
+                } else {
+                    RunSingleFeed(request);
+                    singleResult = lastSingleResult_.load();
+                }
+            }
+        } catch (const std::exception&) {
+            // A run that fails as a whole ends like one that finished; the next one starts
+            // afresh.
+        }
+        UpdateRequest next;
+        bool more = false;
+        {
+            std::lock_guard<std::mutex> queue(queueMutex_);
+            more = !exiting_.load() && TakePendingLocked(next);
+            if (more) {
+                covered_ = FeedsNamed(next);
+                quietActive_ = next.QuietWhenNothingNew;
             } else {
-                RunSingleFeed(request);
-                singleResult = lastSingleResult_.load();
+                pending_.clear();
+                covered_.clear();
+                updateRunning_ = false;
             }
         }
-    } catch (const std::exception&) {
-        // A run that fails as a whole ends like one that finished; the next one starts afresh.
+        observer_.load()->RunFinished(request, singleResult);
+        if (!more) {
+            return;
+        }
+        request = next;
     }
-    updateRunning_ = false;
-    observer_.load()->RunFinished(request, singleResult);
 }
 
 namespace {
-
-// One feed of a run, as it was when the run began.
-struct PlannedFeed {
-    std::int32_t Group = -1;
-    std::int32_t Index = -1;
-    FeedSnapshot Snapshot;
-};
-
-// The feeds a group or all-groups run covers, in tree order.
-std::vector<PlannedFeed> PlanRun(const CConfig& store, const UpdateRequest& request) {
-    std::vector<PlannedFeed> plan;
-    const std::int32_t first = request.AllGroups ? 0 : request.GroupIndex;
-    const std::int32_t last = request.AllGroups ? store.GroupCount() - 1 : request.GroupIndex;
-    for (std::int32_t group = first; group <= last; ++group) {
-        for (std::size_t feed = 0;; ++feed) {
-            std::optional<FeedSnapshot> snapshot = store.Snapshot(group, feed);
-            if (!snapshot || snapshot->GroupDeleted) {
-                break;
-            }
-            plan.push_back(
-                PlannedFeed{group, static_cast<std::int32_t>(feed), std::move(*snapshot)});
-        }
-    }
-    return plan;
-}
 
 // Hands the observer one call at a time: the network thread and the merging threads all
 // report, and a front end need not be written for calls that overlap.
@@ -213,6 +335,14 @@ void UpdateRunner::RecordResult(std::int32_t group, std::uint32_t feedId,
 
 void UpdateRunner::RunFeeds(const UpdateRequest& request) {
     const std::vector<PlannedFeed> plan = PlanRun(store_, request);
+    {
+        // A request for a feed added since the run was accepted must wait for the next run.
+        std::lock_guard<std::mutex> queue(queueMutex_);
+        covered_.clear();
+        for (const PlannedFeed& feed : plan) {
+            covered_.insert({feed.Group, feed.Snapshot.Feed.ID});
+        }
+    }
     if (exiting_.load()) {
         return;
     }
@@ -238,16 +368,11 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
     };
     observer.ShowRunProgress(0, total);
 
-    // The feed open in the article list is left alone when it comes first, as a run that
-    // fetched one feed after another did: its open list is written back over the file later.
-    std::size_t firstFetched = 0;
-    if (!plan.empty() && busyFeed_.load() == FeedPosition{plan[0].Group, plan[0].Index}) {
-        count(plan[0], FeedResult{});
-        firstFetched = 1;
-    }
+    // The feed open in the article list is fetched like any other: the list on screen is
+    // written back over the new articles without losing them, and the window shows them.
     std::vector<FetchJob> jobs;
-    for (std::size_t i = firstFetched; i < plan.size(); ++i) {
-        jobs.push_back(downloader_.PrepareFetch(plan[i].Group, plan[i].Snapshot, &exiting_));
+    for (const PlannedFeed& feed : plan) {
+        jobs.push_back(downloader_.PrepareFetch(feed.Group, feed.Snapshot, &exiting_));
     }
 
     TaskPool merging(MergeThreadCount());
@@ -255,7 +380,7 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
     fetch.Run(
         jobs, exiting_,
         [&](std::size_t job) {
-            const PlannedFeed& feed = plan[firstFetched + job];
+            const PlannedFeed& feed = plan[job];
             SetDownloading(feed.Group, feed.Snapshot.Feed.ID, true);
             observer.ShowProgress(
                 FitStatusText(LoadText(14001, "Lade Feed :") + " " + feed.Snapshot.Feed.Desc));
@@ -263,11 +388,10 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
         [&](std::size_t job, FetchedDocument document) {
             auto arrived = std::make_shared<FetchedDocument>(std::move(document));
             merging.Post([&, job, arrived] {
-                const PlannedFeed& feed = plan[firstFetched + job];
+                const PlannedFeed& feed = plan[job];
                 if (!exiting_.load()) {  // an aborted run changes nothing more
                     const FeedResult result = downloader_.CompleteFetch(
                         feed.Group, feed.Snapshot, *arrived, false, observer, &exiting_);
-                    busyFeed_ = FeedPosition{};
                     if (!exiting_.load()) {
                         count(feed, result);
                     }
@@ -291,7 +415,7 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
             {succeeded, total, added}));
         return;
     }
-    if (request.AllGroups && request.QuietWhenNothingNew && added == 0) {
+    if (request.AllGroups && quietActive_.load() && added == 0) {
         return;
     }
     observer_.load()->ShowPopup(FormatLoadedText(14003, "%d neue Nachrichten", {added}),

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,13 @@ struct UpdateRequest {
     static UpdateRequest AllGroupsRun(bool quietWhenNothingNew);
     static UpdateRequest GroupRun(std::int32_t group);
     static UpdateRequest FeedRun(std::int32_t group, std::int32_t feed);
+};
+
+// What became of an update request that came while the program runs.
+enum class RequestOutcome {
+    Started,          // its run began at once
+    Queued,           // it runs as soon as the current run and those queued before it have ended
+    AlreadyUnderWay,  // the current run fetches every feed it names; nothing more to do
 };
 
 // Popup timings of the run summary, in milliseconds.
@@ -62,6 +70,12 @@ class UpdateRunner {
     // two requesters on different threads can never both start a worker.
     bool TryStart(const UpdateRequest& request);
 
+    // Starts the request's run at once when none is active. During a run it is joined into
+    // that run when the run already covers every feed it names, and otherwise queued to run
+    // right after it (a queued run that covers it takes it in as well). Never refuses, so a
+    // user or a scheduler tick need not try again.
+    RequestOutcome Request(const UpdateRequest& request);
+
     // Runs the request on the calling thread (the command-line tool); false when a run is
     // already active.
     bool RunHere(const UpdateRequest& request);
@@ -91,6 +105,21 @@ class UpdateRunner {
     void Wait();
 
   private:
+    using FeedKey = std::pair<std::int32_t, std::uint32_t>;
+    // A request waiting for the current run; a one-feed request keeps its feed's ID, since the
+    // feed's place in its group may change while it waits.
+    struct PendingRequest {
+        UpdateRequest Request;
+        std::uint32_t FeedId = 0;
+    };
+
+    // Starts the worker for `request`; the caller holds queueMutex_ and has set updateRunning_.
+    void StartWorkerLocked(const UpdateRequest& request);
+    // The feeds a request names as the store holds them now.
+    std::set<FeedKey> FeedsNamed(const UpdateRequest& request) const;
+    std::set<FeedKey> NamedByPending(const PendingRequest& waiting) const;
+    // The next queued request whose feed still exists; false when none is left.
+    bool TakePendingLocked(UpdateRequest& next);
     void Work(UpdateRequest request);
     void RunFeeds(const UpdateRequest& request);
     void RunSingleFeed(const UpdateRequest& request);
@@ -111,6 +140,15 @@ class UpdateRunner {
     mutable std::mutex resultsMutex_;
     std::map<std::pair<std::int32_t, std::uint32_t>, FeedResult> lastResults_;
     std::set<std::pair<std::int32_t, std::uint32_t>> downloading_;
+
+    // Guards the queue, what the current run covers, and the start and end of the worker, so
+    // that a request arriving while a run ends is either queued before the worker looks for
+    // more or starts a new worker.
+    mutable std::mutex queueMutex_;
+    std::deque<PendingRequest> pending_;
+    std::set<FeedKey> covered_;
+    // An all-groups run that a request from the user joined announces even when nothing is new.
+    std::atomic<bool> quietActive_{false};
 
     std::mutex threadMutex_;
     std::thread worker_;

@@ -124,10 +124,14 @@ void CViewRight1::Clear() {
     lastShownItem_ = -1;
 }
 
-void CViewRight1::ChangeRows(const std::function<void()>& change) {
+void CViewRight1::RefillAfterNewArticles(std::size_t addedAtTop) {
+    ChangeRows([this] { model_->Refill(); }, addedAtTop);
+}
+
+void CViewRight1::ChangeRows(const std::function<void()>& change, std::size_t shift) {
     const QModelIndex current = currentIndex();
     const bool hadArticle = current.isValid() && current.row() < model_->rowCount();
-    const std::size_t article = hadArticle ? model_->ArticleIndex(current.row()) : 0;
+    const std::size_t article = hadArticle ? model_->ArticleIndex(current.row()) + shift : 0;
     changingRows_ = true;
     change();
     const int row = hadArticle ? model_->RowOf(article) : -1;

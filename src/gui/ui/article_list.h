@@ -30,6 +30,9 @@ class CViewRight1 : public QTreeView {
     // Rows afresh from the store's articles, nothing selected, no page counted as shown.
     void Refill();
     void Clear();
+    // Rows afresh after `addedAtTop` articles came in above the store's earlier ones: the
+    // current article stays current and counts as shown, its page is left alone.
+    void RefillAfterNewArticles(std::size_t addedAtTop);
 
     void ShowSelectedArticle();
     void MarkSelected(bool unread);
@@ -68,7 +71,8 @@ class CViewRight1 : public QTreeView {
   private:
     void SetUp();
     // Rows rebuilt by `change`; the current article stays current and counts as shown.
-    void ChangeRows(const std::function<void()>& change);
+    // `shift` is how far the current article moved down in the store's list meanwhile.
+    void ChangeRows(const std::function<void()>& change, std::size_t shift = 0);
     void ShowOrder();
     bool SelectUnreadFrom(int start, bool forward);
     void FitColumns();

@@ -431,20 +431,24 @@ void CDlgLeftTree::RemoveSelectedItem(QTreeWidgetItem* item) {
     emit SelectionChanged();
 }
 
-void CDlgLeftTree::StartRun(const UpdateRequest& request) {
-    if (!core_.Runner.TryStart(request)) {
-        ShowUpdateRunningMessage(this);
+RequestOutcome CDlgLeftTree::RequestRun(const UpdateRequest& request) {
+    const RequestOutcome outcome = core_.Runner.Request(request);
+    if (outcome == RequestOutcome::AlreadyUnderWay) {
+        emit StatusText(Text(20110, "Diese Aktualisierung läuft bereits."));
+    } else if (outcome == RequestOutcome::Queued) {
+        emit StatusText(Text(20111, "Die Aktualisierung folgt, sobald die laufende beendet ist."));
     }
+    return outcome;
 }
 
 void CDlgLeftTree::UpdateSelection() {
     const QTreeWidgetItem* item = tree_->currentItem();
     switch (KindOf(item)) {
         case RootKind:
-            StartRun(UpdateRequest::AllGroupsRun(false));
+            RequestRun(UpdateRequest::AllGroupsRun(false));
             break;
         case GroupKind:
-            StartRun(UpdateRequest::GroupRun(item->data(0, kGroupRole).toInt()));
+            RequestRun(UpdateRequest::GroupRun(item->data(0, kGroupRole).toInt()));
             break;
         case FeedKind:
             UpdateSelectedFeed();
@@ -461,28 +465,21 @@ void CDlgLeftTree::UpdateSelectedFeed() {
     if (g < 0 || f < 0) {
         return;
     }
-    if (core_.Runner.Running()) {
-        ShowUpdateRunningMessage(this);
-        return;
-    }
     SaveShownArticles();
     ArticlesModified = false;
     // The download runs on the worker; the window stays usable and shows the wait cursor
-    // until SingleFeedUpdateFinished.
-    if (!core_.Runner.TryStart(UpdateRequest::FeedRun(g, f))) {
-        ShowUpdateRunningMessage(this);
-        return;
+    // until SingleFeedUpdateFinished. A request that waits for a run shows no wait cursor.
+    if (RequestRun(UpdateRequest::FeedRun(g, f)) == RequestOutcome::Started) {
+        waitingForSingleFeed_ = true;
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     }
-    waitingForSingleFeed_ = true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void CDlgLeftTree::SingleFeedUpdateFinished(const UpdateRequest& request, int result) {
-    if (!waitingForSingleFeed_) {
-        return;
+    if (waitingForSingleFeed_) {
+        waitingForSingleFeed_ = false;
+        QApplication::restoreOverrideCursor();
     }
-    waitingForSingleFeed_ = false;
-    QApplication::restoreOverrideCursor();
     const std::optional<FeedSnapshot> feed =
         core_.Store.Snapshot(request.GroupIndex, static_cast<std::size_t>(request.FeedIndex));
     const std::string desc = feed ? feed->Feed.Desc : std::string();
@@ -499,14 +496,54 @@ void CDlgLeftTree::SingleFeedUpdateFinished(const UpdateRequest& request, int re
         }
         return;
     }
+    // The new articles are on screen already when the feed is: TakeNewArticles showed them
+    // as they came. A feed whose request waited may be out of sight by now.
+    if (feed) {
+        RefreshFeedText(request.GroupIndex, feed->Feed.ID);
+    }
     emit StatusText(ToQString(
         FormatLoadedText(14005, "Der RSS Feed %s hat %d neue Nachrichten.", {desc, result})));
+}
+
+void CDlgLeftTree::TakeNewArticles(std::int32_t group, std::uint32_t feedId) {
+    QTreeWidgetItem* item = tree_->currentItem();
+    if (item == nullptr || item != shownItem_ || KindOf(item) != FeedKind ||
+        item->data(0, kGroupRole).toInt() != group ||
+        item->data(0, kFeedIdRole).toUInt() != feedId) {
+        return;  // another feed is on screen; its file gets the articles alone
+    }
     std::int32_t g;
     std::int32_t f;
     GetSelectedFeed(g, f);
-    if (result > 0 && g == request.GroupIndex && f == request.FeedIndex) {
-        ShowSelection(true);
+    if (g < 0 || f < 0) {
+        return;
     }
+    // The marks go to the file first, which keeps the merged articles above them; a list that
+    // could not be written stays as it is, so that no mark is lost.
+    const std::size_t before = core_.Store.Articles.size();
+    SaveShownArticles();
+    const CRSSConfig& feeds = core_.Store.Group(g);
+    const Subscription& feed = feeds.Feed(static_cast<std::size_t>(f));
+    if (unsaved_.count(std::make_pair(g, feed.ID)) > 0) {
+        return;
+    }
+    ArticlesModified = false;
+    ArticleList reread;
+    LoadArticles(ArticleStorePath(core_.ProgramDirectory, feeds.Name, feed.Desc),
+                 ArticleFileMode::Display, reread);
+    if (reread.size() < before) {
+        return;  // not the file the list came from; the next showing reads it
+    }
+    core_.Store.Articles = std::move(reread);
+    std::uint32_t unread = 0;
+    for (const CRSSFeed& article : core_.Store.Articles) {
+        if (article.Active && !article.Readed) {
+            ++unread;
+        }
+    }
+    core_.Store.SetUnread(g, static_cast<std::size_t>(f), unread);
+    item->setText(0, FeedText(feed.Desc, unread));
+    emit ArticlesAddedAtTop(core_.Store.Articles.size() - before);
 }
 
 QTreeWidgetItem* CDlgLeftTree::FeedItem(std::int32_t group, std::uint32_t feedId) const {

@@ -14,6 +14,7 @@ namespace kestrova {
 
 class CAppCore;
 struct UpdateRequest;
+enum class RequestOutcome;
 
 // The left-hand pane: the root, the groups and their feeds with unread counts. Selecting an
 // item decides what the right-hand side shows; the pane also carries the commands on groups
@@ -45,6 +46,12 @@ class CDlgLeftTree : public QWidget {
     void DeleteSelection();
     void UpdateSelection();
     void UpdateSelectedFeed();
+    // Hands a request to the update runner: during a run it is queued or joined, never
+    // refused, and the status bar says which.
+    RequestOutcome RequestRun(const UpdateRequest& request);
+    // An update merged new articles into this feed's file: when it is the feed on screen, the
+    // list is written back and read again, its current article and read marks kept.
+    void TakeNewArticles(std::int32_t group, std::uint32_t feedId);
     // Recomputes the text of one feed's item from the store.
     void RefreshFeedText(std::int32_t group, std::uint32_t feedId);
     void StoreExpandState();
@@ -79,6 +86,9 @@ class CDlgLeftTree : public QWidget {
     void RootShown();
     // The right-hand side should show the store's articles (empty for a group).
     void ArticlesShown();
+    // The store's articles of the feed on screen were read again with `count` new ones above
+    // the ones shown so far.
+    void ArticlesAddedAtTop(std::size_t count);
     // The window title should read "Kestrova - text".
     void TitleChanged(const QString& text);
     // A status text for the main window.
@@ -96,7 +106,6 @@ class CDlgLeftTree : public QWidget {
     void FeedOf(const QTreeWidgetItem* item, std::int32_t& group, std::int32_t& feed) const;
     void SaveArticlesOf(const QTreeWidgetItem* item);
     void RemoveSelectedItem(QTreeWidgetItem* item);
-    void StartRun(const UpdateRequest& request);
     QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
     QTreeWidgetItem* GroupItem(std::int32_t group) const;
     void EditGroup(QTreeWidgetItem* item, std::int32_t group);

@@ -40,16 +40,23 @@ void GuiUpdateObserver::ShowRunProgress(int done, int total) {
 }
 
 void GuiUpdateObserver::FeedFinished(std::int32_t group, std::uint32_t feedId, const std::string&,
-                                     const FeedResult&) {
+                                     const FeedResult& result) {
     // The tree reads the result from the core, where it also finds it after a rebuild.
     RefreshFeedText(group, feedId);
+    if (result.Succeeded() && result.NewArticles > 0) {
+        Post([frame = frame_, count = result.NewArticles] {
+            if (frame) {
+                frame->FeedDelivered(count);
+            }
+        });
+    }
 }
 
 void GuiUpdateObserver::ShowPopup(const std::string& text, int appearMs, int stayMs,
                                   int disappearMs) {
     Post([frame = frame_, text, appearMs, stayMs, disappearMs] {
         if (frame) {
-            frame->ShowPopup(ToQString(text), appearMs, stayMs, disappearMs);
+            frame->ShowRunSummaryPopup(ToQString(text), appearMs, stayMs, disappearMs);
         }
     });
 }

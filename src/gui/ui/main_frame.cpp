@@ -257,6 +257,18 @@ void CMainFrame::BuildMenus() {
             feedTree_->UpdateSelection();
         }
     });
+    // The tray menu's own item: the window's command is greyed out with the settings tab,
+    // but from the tray the user can always ask for the feeds, and then gets all of them
+    // when the tree is out of sight.
+    trayUpdate_ = new QAction(this);
+    trayUpdate_->setIcon(ThemeIcon("view-refresh"));
+    connect(trayUpdate_, &QAction::triggered, this, [this] {
+        if (InTray() || !feedTabActive_) {
+            UpdateAllFeeds();
+        } else {
+            feedTree_->UpdateSelection();
+        }
+    });
     connect(Action(command::Delete), &QAction::triggered, this,
             [this] { feedTree_->DeleteSelection(); });
     connect(Action(command::NewFeed), &QAction::triggered, this, [this] { feedTree_->NewFeed(); });
@@ -344,6 +356,8 @@ void CMainFrame::BuildPanes() {
 
     connect(feedTree_, &CDlgLeftTree::RootShown, this, &CMainFrame::OnRootShown);
     connect(feedTree_, &CDlgLeftTree::ArticlesShown, this, &CMainFrame::OnArticlesShown);
+    connect(feedTree_, &CDlgLeftTree::ArticlesAddedAtTop, this,
+            [this](std::size_t count) { ArticleList()->RefillAfterNewArticles(count); });
     connect(feedTree_, &CDlgLeftTree::StatusText, this, &CMainFrame::SetStatusText);
     connect(feedTree_, &CDlgLeftTree::TitleChanged, this,
             [this](const QString& text) { setWindowTitle("Kestrova - " + text); });
@@ -470,8 +484,8 @@ void CMainFrame::BuildTray() {
         return;  // without a tray, minimising and closing behave as usual (see closeEvent)
     }
     tray_ = new CSystemTray(this);
-    tray_->SetMenuActions(Action(command::ShowHide), Action(command::Update),
-                          Action(command::ToggleScheduler), Action(command::Exit));
+    tray_->SetMenuActions(Action(command::ShowHide), trayUpdate_, Action(command::ToggleScheduler),
+                          Action(command::Exit));
     connect(tray_, &CSystemTray::MenuAboutToShow, this, &CMainFrame::UpdateCommandStates);
     connect(tray_, &CSystemTray::DefaultActionRequested, Action(command::ShowHide),
             &QAction::trigger);
@@ -491,6 +505,8 @@ void CMainFrame::UpdateCommandStates() {
     }
     Action(command::ShowHide)
         ->setText(InTray() ? Text(16002, "Maximieren") : Text(16001, "Minimieren"));
+    trayUpdate_->setText(Text(24003, "Aktualisieren"));
+    trayUpdate_->setEnabled(true);
     Action(command::ToggleScheduler)
         ->setText(core_.SchedulerRunning() ? Text(16003, "Zeitplaner beenden")
                                            : Text(16004, "Zeitplaner starten"));
@@ -594,9 +610,7 @@ QString CMainFrame::StatusText() const {
 }
 
 void CMainFrame::UpdateAllFeeds() {
-    if (!core_.Runner.TryStart(UpdateRequest::AllGroupsRun(false))) {
-        ShowUpdateRunningMessage(this);
-    }
+    feedTree_->RequestRun(UpdateRequest::AllGroupsRun(false));
 }
 
 void CMainFrame::ShowRunProgress(int done, int total) {
@@ -624,6 +638,7 @@ void CMainFrame::BuildNotifier() {
     announcer_ = new CNewArticlesAnnouncer(this);
     connect(announcer_, &CNewArticlesAnnouncer::ShowWindowRequested, this,
             &CMainFrame::ShowFromTray);
+    connect(announcer_, &CNewArticlesAnnouncer::BatchReady, this, &CMainFrame::AnnounceNewArticles);
 }
 
 void CMainFrame::NoteNewArticles(std::int32_t group, std::uint32_t feedId) {
@@ -634,6 +649,35 @@ void CMainFrame::NoteNewArticles(std::int32_t group, std::uint32_t feedId) {
     if (const std::optional<std::size_t> feed = feeds.FindFeedById(feedId)) {
         announcer_->NoteFeed(ToQString(feeds.Feed(*feed).Desc));
     }
+    feedTree_->TakeNewArticles(group, feedId);
+}
+
+void CMainFrame::FeedDelivered(int newArticles) {
+    if (InTray()) {
+        announcer_->CountArticles(newArticles);
+    }
+}
+
+void CMainFrame::AnnounceNewArticles(int count) {
+    if (!InTray()) {
+        return;  // the window came back meanwhile: the tree shows the counts
+    }
+    ShowPopup(ToQString(FormatLoadedText(14003, "%d neue Nachrichten", {count})), kPopupAppearMs,
+              kPopupStayMs, kPopupDisappearMs);
+    if (tray_) {
+        tray_->ShowNewArticlesIcon();
+    }
+}
+
+void CMainFrame::ShowRunSummaryPopup(const QString& text, int appearMs, int stayMs,
+                                     int disappearMs) {
+    if (announcer_->Announced() > 0) {
+        announcer_->Flush();
+        return;
+    }
+    // Everything came within the last few seconds: the summary tells it all at once.
+    announcer_->CancelBatch();
+    ShowPopup(text, appearMs, stayMs, disappearMs);
 }
 
 void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs) {
@@ -812,7 +856,7 @@ void CMainFrame::ImportOpmlFile() {
     }
     feedTree_->RebuildTree();
     feedTree_->SaveSubscriptions();
-    core_.Runner.TryStart(groups.size() == 1 ? UpdateRequest::GroupRun(groups.front())
+    feedTree_->RequestRun(groups.size() == 1 ? UpdateRequest::GroupRun(groups.front())
                                              : UpdateRequest::AllGroupsRun(true));
     UpdateCommandStates();
 }

@@ -87,6 +87,12 @@ class CMainFrame : public QMainWindow {
     void ShowPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
     // An update run merged new articles into this feed.
     void NoteNewArticles(std::int32_t group, std::uint32_t feedId);
+    // A feed of a group or all-groups run ended with this many new articles: while the window
+    // is hidden they are announced a few seconds later, together with those of other feeds.
+    void FeedDelivered(int newArticles);
+    // The popup closing a run while the window is hidden; left out when the run's new
+    // articles were announced as they came (what was still waiting is announced now).
+    void ShowRunSummaryPopup(const QString& text, int appearMs, int stayMs, int disappearMs);
 
     // The help menu: the maker's FAQ and support pages in the browser pane, the update check
     // and the About box.
@@ -147,12 +153,15 @@ class CMainFrame : public QMainWindow {
     void ImportOpmlFile();
     void ShowTreeMenu(int itemKind, const QPoint& globalPosition);
     void ShowWindow();
+    void AnnounceNewArticles(int count);
 
     CAppCore& core_;
     std::unique_ptr<GuiUpdateObserver> observer_;
     std::unique_ptr<CColorizedThemeOffice2003> theme_;
     QMap<int, QAction*> actions_;
     QToolBar* toolBar_ = nullptr;
+    // "Aktualisieren" of the tray menu: usable whatever the window shows.
+    QAction* trayUpdate_ = nullptr;
     QDockWidget* navigationPane_ = nullptr;
     QTabWidget* navigationSheet_ = nullptr;
     CDlgLeftTree* feedTree_ = nullptr;

@@ -20,10 +20,4 @@ inline bool AskYesNo(QWidget* parent, const QString& text, bool noByDefault = fa
                noByDefault ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-// The answer to an update request while a run is active.
-inline void ShowUpdateRunningMessage(QWidget* parent) {
-    ShowMessage(parent,
-                Text(19001, "Bitte warten Sie, bis der Aktualisierungsvorgang beendet wurde."));
-}
-
 }  // namespace kestrova

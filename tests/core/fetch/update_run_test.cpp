@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -164,16 +167,81 @@ TEST_F(UpdateRunTest, OneFeedRunReportsOnlyThroughItsResult) {
     EXPECT_EQ(runner.LastSingleResult(), kUpdateDownloadError);
 }
 
-TEST_F(UpdateRunTest, TheFeedOpenInTheListIsSkippedUntilTheFirstDownloadOfARun) {
+TEST_F(UpdateRunTest, TheFeedOpenInTheListIsFetchedEvenWhenItComesFirst) {
     const std::int32_t group = store.AddGroup("G");
-    server.Serve("/a", 200, RssFeed(1));
+    server.Serve("/a", 200, RssFeed(2));
     server.Serve("/b", 200, RssFeed(1));
     AddFeed(group, "A", "/a");
     AddFeed(group, "B", "/b");
-    busyFeed = FeedPosition{group, 0};
-    Run(UpdateRequest::AllGroupsRun(false));
-    EXPECT_EQ(server.RequestCount("/a"), 0);
+    busyFeed = FeedPosition{group, 0};  // the feed is open in the article list
+    const std::vector<std::string> calls = Run(UpdateRequest::AllGroupsRun(false));
+    EXPECT_EQ(server.RequestCount("/a"), 1);
     EXPECT_EQ(server.RequestCount("/b"), 1);
+    EXPECT_EQ(store.Group(group).Feed(0).Unread, 2u);
+    EXPECT_EQ(calls.at(calls.size() - 2),
+              "summary: 2 von 2 RSS Feeds erfolgreich aktualisiert. Sie haben 3 neue Nachrichten.");
+}
+
+TEST_F(UpdateRunTest, RequestsDuringARunAreJoinedOrQueuedAndNeverRefused) {
+    const std::int32_t group = store.AddGroup("G");
+    // Shared with the server's handler, which may outlive a test that failed early.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.Handle("/slow", [this, release](const httplib::Request&, httplib::Response& response) {
+        while (!release->load() && server.Pause(5ms)) {
+        }
+        response.set_content(RssFeed(1), "application/xml");
+    });
+    server.Serve("/added", 200, RssFeed(2));
+    AddFeed(group, "Slow", "/slow");
+
+    ASSERT_EQ(runner.Request(UpdateRequest::AllGroupsRun(true)), RequestOutcome::Started);
+    while (server.RequestCount("/slow") < 1) {
+        std::this_thread::sleep_for(1ms);
+    }
+    // What the running run fetches anyway is taken in; a feed added meanwhile waits for it.
+    EXPECT_EQ(runner.Request(UpdateRequest::AllGroupsRun(false)), RequestOutcome::AlreadyUnderWay);
+    EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 0)), RequestOutcome::AlreadyUnderWay);
+    EXPECT_EQ(runner.Request(UpdateRequest::GroupRun(group)), RequestOutcome::AlreadyUnderWay);
+    AddFeed(group, "Added", "/added");
+    EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::Queued);
+    EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::Queued);
+    EXPECT_TRUE(runner.Running());
+    *release = true;
+    runner.Wait();
+
+    EXPECT_FALSE(runner.Running());
+    EXPECT_EQ(server.RequestCount("/slow"), 1);
+    EXPECT_EQ(server.RequestCount("/added"), 1);
+    EXPECT_EQ(store.Group(group).Feed(1).Unread, 2u);
+    const std::vector<std::string> calls = observer.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "finished: 0"), 1);
+    EXPECT_EQ(calls.back(), "finished: 2");  // the queued one-feed run, after the first
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        "summary: 1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 1 neue "
+                        "Nachrichten."),
+              calls.end());
+}
+
+TEST_F(UpdateRunTest, AManualRequestJoiningAQuietRunStillGetsItsPopup) {
+    const std::int32_t group = store.AddGroup("G");
+    // Shared with the server's handler, which may outlive a test that failed early.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.Handle("/slow", [this, release](const httplib::Request&, httplib::Response& response) {
+        while (!release->load() && server.Pause(5ms)) {
+        }
+        response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
+    });
+    AddFeed(group, "Slow", "/slow");
+    observer.inTray = true;
+    ASSERT_EQ(runner.Request(UpdateRequest::AllGroupsRun(true)), RequestOutcome::Started);
+    while (server.RequestCount("/slow") < 1) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(runner.Request(UpdateRequest::AllGroupsRun(false)), RequestOutcome::AlreadyUnderWay);
+    *release = true;
+    runner.Wait();
+    const std::vector<std::string> calls = observer.Calls();
+    EXPECT_EQ(calls.at(calls.size() - 2), "popup: 0 neue Nachrichten 800/5000/500");
 }
 
 TEST_F(UpdateRunTest, AnExitDuringAStalledDownloadEndsTheRunAtOnceAndChangesNothing) {

@@ -7,18 +7,25 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
 #include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
+#include "gui/desktop/system_tray.h"
+#include "gui/desktop/taskbar_notifier.h"
 #include "gui/ui/article_list.h"
+#include "gui/ui/article_list_model.h"
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
@@ -28,6 +35,7 @@
 #include "support/test_support.h"
 
 using namespace kestrova;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -36,6 +44,9 @@ constexpr const char* kConfig =
     "<FeedList Link=\"%1\" Desc=\"Technik\" LastCheck=\"\" Unread=\"3\" ID=\"1\"/>"
     "<FeedList Link=\"http://127.0.0.1:9/x\" Desc=\"Welt\" LastCheck=\"\" Unread=\"0\" ID=\"2\"/>"
     "</Group1></GroupList><Settings Schedule=\"false\"/></Kestrova>";
+
+constexpr const char* kOneItem =
+    "<rss version='2.0'><channel><item><title>Eins</title></item></channel></rss>";
 
 QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {
     const QList<QTreeWidgetItem*> found =
@@ -136,6 +147,29 @@ class MainFrameTest : public QObject {
         core_.reset();
         server_.reset();
         data_.reset();
+    }
+
+    QString TitleOf(int row) const {
+        const ArticleListModel* model = frame_->ArticleList()->Model();
+        return model->data(model->index(row, 0), Qt::DisplayRole).toString();
+    }
+
+    // Opens the tray icon's menu, refreshed as when the user right-clicks the icon, and clicks
+    // the item with this text; the item, or null when it is missing or greyed out.
+    QAction* ClickTrayMenuItem(const QString& text) {
+        QMenu* menu = frame_->TrayIcon()->Menu();
+        menu->popup(QPoint(40, 40));
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) {
+            return nullptr;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text && action->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return action;
+            }
+        }
+        menu->close();
+        return nullptr;
     }
 
     void treeShowsGroupsFeedsAndCounts() {
@@ -287,23 +321,144 @@ class MainFrameTest : public QObject {
                          "(HTTP-Status 404)"));
     }
 
-    void aSecondUpdateDuringARunIsRefused() {
-        server_->Handle(
-            "/technik.xml", [this](const httplib::Request&, httplib::Response& response) {
-                server_->Pause(std::chrono::milliseconds(300));
-                response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
-            });
-        QVERIFY(core_->Runner.TryStart(UpdateRequest::AllGroupsRun(false)));
-        QTimer::singleShot(100, [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (window->inherits("QMessageBox") && window->isVisible()) {
-                    QTest::keyClick(window, Qt::Key_Enter);
-                }
-            }
-        });
-        frame_->UpdateAllFeeds();  // shows the waiting message, which the timer closes
+    // Shift+F5 again during the run and a feed added meanwhile: no message box, the status
+    // bar says what happens, and the new feed is fetched as soon as the run is over.
+    void anUpdateAskedForDuringARunIsJoinedOrQueuedWithoutAMessage() {
+        // Shared with the server's handler, which may outlive a test that failed early.
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        server_->Handle("/technik.xml",
+                        [this, release](const httplib::Request&, httplib::Response& response) {
+                            while (!release->load() && server_->Pause(5ms)) {
+                            }
+                            response.set_content(kOneItem, "application/xml");
+                        });
+        server_->Serve("/neu.xml", 200, kOneItem);
+        frame_->activateWindow();  // keys go to the focused widget of the active window
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        Click(tree, ItemWithText(tree, "RSS Feeds"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_COMPARE(server_->RequestCount("/technik.xml"), 1);
+
+        QString message;
+        CloseNextMessage(&message);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(frame_->StatusText(), QString("Diese Aktualisierung läuft bereits."));
+        AnswerNextDialog({"Neu", QString::fromStdString(server_->Url("/neu.xml"))});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(ItemWithText(tree, "Neu"));
+        QCOMPARE(frame_->StatusText(),
+                 QString("Die Aktualisierung folgt, sobald die laufende beendet ist."));
+        QTest::qWait(200);  // long enough for a message box to have come and been closed
+        QCOMPARE(message, QString());
+        QVERIFY(core_->Runner.Running());
+        // The dialog looked at the address; the feed itself waits for the run.
+        const int looked = server_->RequestCount("/neu.xml");
+        QTest::qWait(100);
+        QCOMPARE(server_->RequestCount("/neu.xml"), looked);
+
+        *release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(ItemWithText(tree, "Neu (1)") != nullptr, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
         QCOMPARE(server_->RequestCount("/technik.xml"), 1);
+        QCOMPARE(server_->RequestCount("/neu.xml"), looked + 1);
+        QCOMPARE(frame_->StatusText(), QString("Der RSS Feed Neu hat 1 neue Nachrichten."));
+    }
+
+    // Hidden into the tray from the settings tab, the tray menu still updates the feeds.
+    void theTrayMenuUpdatesWhateverTabTheWindowWasLeftOn() {
+        QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
+        server_->Serve("/technik.xml", 200, kOneItem);
+        QTabBar* tabs = frame_->NavigationSheet()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(!frame_->FeedTabActive());
+        frame_->close();  // the close box
+        QTRY_VERIFY(frame_->InTray());
+
+        QAction* update = ClickTrayMenuItem("Aktualisieren");
+        QVERIFY(update);
+        QTRY_COMPARE_WITH_TIMEOUT(server_->RequestCount("/technik.xml"), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+    }
+
+    // While hidden, the popup tells of the first feed's news a few seconds after they came,
+    // while another feed still holds up the end of the run.
+    void newArticlesAreAnnouncedWhileASlowFeedStillLoads() {
+        QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
+        // Shared with the server's handler, which may outlive a test that failed early.
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        server_->Serve("/technik.xml", 200, kOneItem);
+        server_->Handle(
+            "/welt.xml", [this, release](const httplib::Request&, httplib::Response& response) {
+                while (!release->load() && server_->Pause(5ms)) {
+                }
+                response.set_content("<rss version='2.0'><channel/></rss>", "application/xml");
+            });
+        core_->Store.SetFeedLink(0, 1, server_->Url("/welt.xml"));
+        frame_->close();
+        QTRY_VERIFY(frame_->InTray());
+        QVERIFY(ClickTrayMenuItem("Aktualisieren"));
+        QTRY_COMPARE(server_->RequestCount("/welt.xml"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(frame_->Notifier()->AnimState() != CTaskbarNotifier::Idle, 10000);
+        QVERIFY(core_->Runner.Running());
+        QCOMPARE(frame_->Notifier()->Caption(), QString("1 neue Nachrichten"));
+        QVERIFY(frame_->TrayIcon()->ShowsNewArticlesIcon());
+        *release = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
+    }
+
+    // The feed open in the list comes first in every run: Shift+F5 fetches it, and the list
+    // shows the new article with the article being read still current and its marks kept.
+    void theOpenFirstFeedIsFetchedByARunAndKeepsTheCurrentArticle() {
+        ArticleList stored;
+        for (const char* title : {"Alt 1", "Alt 2"}) {
+            CRSSFeed article;
+            article.Title = title;
+            article.Description = std::string("Text ") + title;
+            article.Readed = std::string(title) == "Alt 1";
+            stored.push_back(article);
+        }
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, stored);
+        server_->Serve("/technik.xml", 200,
+                       "<rss version='2.0'><channel>"
+                       "<item><title>Neu</title><description>Text Neu</description></item>"
+                       "<item><title>Alt 1</title><description>Text Alt 1</description></item>"
+                       "<item><title>Alt 2</title><description>Text Alt 2</description></item>"
+                       "</channel></rss>");
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTreeWidget* tree = frame_->FeedTree()->Tree();
+        Click(tree, ItemWithText(tree, "Technik (3)"));
+        QVERIFY(ItemWithText(tree, "Technik (1)"));  // recounted from the file
+        CViewRight1* list = frame_->ArticleList();
+        QCOMPARE(list->Model()->rowCount(), 2);
+        const int alt2 = TitleOf(1) == "Alt 2" ? 1 : 0;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->Model()->index(alt2, 0)).center());
+        QTRY_VERIFY(ItemWithText(tree, "Technik"));  // Alt 2 read by showing it
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(frame_->StatusText().contains("RSS Feeds erfolgreich"), 10000);
+        QCOMPARE(server_->RequestCount("/technik.xml"), 1);
+        QCOMPARE(frame_->StatusText(), QString("1 von 2 RSS Feeds erfolgreich aktualisiert. Sie "
+                                               "haben 1 neue Nachrichten."));
+        QCOMPARE(tree->currentItem(), ItemWithText(tree, "Technik (1)"));
+        QCOMPARE(list->Model()->rowCount(), 3);
+        QStringList titles;
+        for (int row = 0; row < 3; ++row) {
+            titles << TitleOf(row);
+        }
+        QVERIFY2(titles.contains("Neu"), qPrintable(titles.join('|')));
+        QVERIFY(list->currentIndex().isValid());
+        QCOMPARE(TitleOf(list->currentIndex().row()), QString("Alt 2"));
+        // The marks made before the run are in the file, under the new article.
+        Click(tree, ItemWithText(tree, "Welt"));
+        ArticleList onDisk;
+        LoadArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, onDisk);
+        QCOMPARE(onDisk.size(), std::size_t{3});
+        QCOMPARE(QString::fromStdString(onDisk[0].Title), QString("Neu"));
+        QVERIFY(!onDisk[0].Readed);
+        QVERIFY(onDisk[1].Readed && onDisk[2].Readed);
     }
 
     void aNewGroupShowsItsNameAsTypedAndStoresTheSafeName() {
@@ -642,6 +797,8 @@ class MainFrameTest : public QObject {
         articles[0].Title = "Erster";
         articles[1].Title = "Zweiter";
         SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, articles);
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
         QTreeWidget* tree = frame_->FeedTree()->Tree();
         Click(tree, ItemWithText(tree, "Technik (3)"));
         QVERIFY(ItemWithText(tree, "Technik (2)"));
