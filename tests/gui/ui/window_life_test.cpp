@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -427,6 +428,34 @@ class WindowLifeTest : public QObject {
         frame_->resize(900, 650);
         QTRY_COMPARE(frame_->size(), QSize(900, 650));
         QCOMPARE(frame_->ArticleList()->header()->sectionSize(0), dragged);
+    }
+
+    // The height the user drags the article list to comes back at the next start, even when
+    // the program never ended properly.
+    void theListHeightIsKeptWithoutAnExit() {
+        START(true);
+        auto* splitter = frame_->findChild<QSplitter*>("ArticleSplitter");
+        QVERIFY(splitter);
+        QTRY_VERIFY(splitter->isVisible() && splitter->sizes().first() > 0);
+        const int before = splitter->sizes().first();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(handle, grip + QPoint(0, 10 * step));
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 100));
+        const int dragged = splitter->sizes().first();
+        QVERIFY2(dragged > before + 50, qPrintable(QString("%1 -> %2").arg(before).arg(dragged)));
+        QTRY_VERIFY(test::ReadTextFile(data_->File("Kestrova.config"))
+                        .find("RightViewY=\"" + std::to_string(dragged) + "\"") !=
+                    std::string::npos);
+
+        frame_.reset();  // as if killed
+        core_.reset();
+        START(true);
+        splitter = frame_->findChild<QSplitter*>("ArticleSplitter");
+        QTRY_COMPARE(splitter->sizes().first(), dragged);
     }
 
     // The scheme box names the scheme whose colours are in use, also right after a start.
