@@ -130,8 +130,6 @@ class CMainFrame : public QMainWindow {
     QList<QAction*> TreeMenuActions(int itemKind) const;
     // Restores the window placement saved by an earlier run; false when there is none.
     bool RestorePlacement();
-    // Writes what the user changed soon after the change.
-    SettingsKeeper* Keeper() const { return keeper_; }
 
     QSize sizeHint() const override;
 

@@ -24,7 +24,6 @@ class SettingsKeeper : public QObject {
     void LayoutChanged();
     // Everything was just written by other means: nothing is waiting any more.
     void Saved();
-    bool Waiting() const { return timer_.isActive(); }
 
   private:
     void Wait();
