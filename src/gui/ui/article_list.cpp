@@ -12,6 +12,7 @@
 #include "core/app/app_core.h"
 #include "core/app/readable_article_page.h"
 #include "core/model/feed_html_sanitizer.h"
+#include "gui/ui/article_columns.h"
 #include "gui/ui/article_list_model.h"
 #include "gui/ui/article_page_view.h"
 #include "gui/ui/article_sort.h"
@@ -61,6 +62,7 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     connect(header(), &QHeaderView::sectionResized, this, [this] {
         if (!fittingColumns_) {
             columnsSetByUser_ = true;
+            emit ColumnWidthsChanged();
         }
     });
 
@@ -86,6 +88,7 @@ void CViewRight1::SetUp() {
     setUpDone_ = true;
     model_->SetFonts(ListFont(core_.Store, false), ListFont(core_.Store, true));
     setFont(ListFont(core_.Store, false));
+    RestoreColumns();
     FitColumns();
     if (model_->rowCount() > 0) {
         SelectRow(0);
@@ -105,6 +108,27 @@ void CViewRight1::FitColumns() {
     setColumnWidth(0, 10 * unit);
     setColumnWidth(1, 4 * unit);
     fittingColumns_ = false;
+}
+
+void CViewRight1::RestoreColumns() {
+    const QList<int> widths = LoadArticleColumnWidths(model_->columnCount());
+    if (widths.isEmpty()) {
+        return;
+    }
+    fittingColumns_ = true;
+    for (int column = 0; column < widths.size(); ++column) {
+        setColumnWidth(column, widths[column]);
+    }
+    fittingColumns_ = false;
+    columnsSetByUser_ = true;
+}
+
+QList<int> CViewRight1::ColumnWidths() const {
+    QList<int> widths;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        widths.append(columnWidth(column));
+    }
+    return widths;
 }
 
 void CViewRight1::Refill() {
@@ -282,7 +306,44 @@ void CViewRight1::ShowSelectedArticle() {
     if (rows.isEmpty()) {
         return;
     }
-    const CRSSFeed& article = model_->Article(rows.first());
+    MarkSelected(false);
+    ShowArticlePage(rows.first());
+}
+
+std::optional<CRSSFeed> CViewRight1::ShownArticle() const {
+    const QList<int> rows = SelectedRows();
+    if (rows.size() != 1) {
+        return std::nullopt;
+    }
+    return model_->Article(rows.first());
+}
+
+bool CViewRight1::ReturnToArticle(const CRSSFeed& wanted) {
+    const ArticleList& articles = core_.Store.Articles;
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        const CRSSFeed& article = articles[i];
+        if (!article.Active || article.Guid != wanted.Guid || article.Link != wanted.Link ||
+            article.Title != wanted.Title) {
+            continue;
+        }
+        const int row = model_->RowOf(i);
+        if (row < 0) {
+            return false;  // hidden by the search or the unread-only switch
+        }
+        // Selected quietly: the user may have marked the article unread while reading it.
+        changingRows_ = true;
+        SelectRow(row);
+        changingRows_ = false;
+        lastShownItem_ = row;
+        scrollTo(model_->index(row, 0));
+        ShowArticlePage(row);
+        return true;
+    }
+    return false;
+}
+
+void CViewRight1::ShowArticlePage(int row) {
+    const CRSSFeed& article = model_->Article(row);
     std::int32_t group = -1;
     std::int32_t feed = -1;
     if (tree_) {
@@ -291,14 +352,13 @@ void CViewRight1::ShowSelectedArticle() {
     const std::optional<FeedSnapshot> shownFeed =
         core_.Store.Snapshot(group, static_cast<std::size_t>(std::max(feed, 0)));
     const std::string feedName = feed >= 0 && shownFeed ? shownFeed->Feed.Desc : std::string();
-    const std::optional<std::time_t> date = model_->DateOf(rows.first());
+    const std::optional<std::time_t> date = model_->DateOf(row);
     const QUrl link = QUrl::fromUserInput(ToQString(article.Link));
     // The page keeps its own copy: it is made anew for new colours or remote content.
     CViewRight2::PageBuilder build = [article, date, feedName](bool withRemoteContent) {
         return ArticlePageHtml(article, date, feedName, withRemoteContent);
     };
     const bool remoteBlocked = RemoteImagesBlocked() && HoldsRemoteContent(article);
-    MarkSelected(false);
     if (browser_) {
         browser_->ShowPage(std::move(build), link, remoteBlocked);
     }

@@ -2,7 +2,10 @@
 
 #include <QTreeView>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "core/model/subscription_model.h"
 
 class QAction;
 
@@ -63,6 +66,20 @@ class CViewRight1 : public QTreeView {
     void RememberHeight(bool remember) { rememberHeight_ = remember; }
     QList<QAction*> MenuActions() const;
 
+    // The widths of the columns, and whether the user set them (else they follow the width).
+    QList<int> ColumnWidths() const;
+    bool ColumnsSetByUser() const { return columnsSetByUser_; }
+
+    // The article whose page is shown: the one selected row. None for no or several rows.
+    std::optional<CRSSFeed> ShownArticle() const;
+    // Selects this article again and shows its page, leaving its read mark as it is; false
+    // when the list does not show it (any more).
+    bool ReturnToArticle(const CRSSFeed& article);
+
+  signals:
+    // The user gave a column another width.
+    void ColumnWidthsChanged();
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +93,9 @@ class CViewRight1 : public QTreeView {
     void ShowOrder();
     bool SelectUnreadFrom(int start, bool forward);
     void FitColumns();
+    // The widths the user gave the columns in an earlier run, if any.
+    void RestoreColumns();
+    void ShowArticlePage(int row);
     void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     // Selected rows, top to bottom.
     QList<int> SelectedRows() const;

@@ -72,6 +72,13 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
             emit TitleChanged(item->text(0));
         }
     });
+    for (const auto signal : {&QTreeWidget::itemExpanded, &QTreeWidget::itemCollapsed}) {
+        connect(tree_, signal, this, [this] {
+            if (!rebuilding_) {
+                emit ExpandStateChanged();
+            }
+        });
+    }
     connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         QTreeWidgetItem* item = tree_->itemAt(position);
         if (item == nullptr) {
@@ -662,6 +669,30 @@ void CDlgLeftTree::SelectRoot() {
     if (rootItem_) {
         tree_->setCurrentItem(rootItem_);
     }
+}
+
+TreePlace CDlgLeftTree::CurrentPlace() const {
+    const QTreeWidgetItem* item = tree_->currentItem();
+    TreePlace place;
+    const int kind = KindOf(item);
+    if (kind == GroupKind || kind == FeedKind) {
+        place.Group = item->data(0, kGroupRole).toInt();
+    }
+    if (kind == FeedKind) {
+        place.FeedId = item->data(0, kFeedIdRole).toUInt();
+    }
+    return place;
+}
+
+bool CDlgLeftTree::ReturnTo(const TreePlace& place) {
+    QTreeWidgetItem* item = place.Group < 0 ? rootItem_
+                            : place.FeedId  ? FeedItem(place.Group, *place.FeedId)
+                                            : GroupItem(place.Group);
+    if (item == nullptr) {
+        return false;
+    }
+    tree_->setCurrentItem(item);
+    return true;
 }
 
 bool CDlgLeftTree::HasGroups() const {

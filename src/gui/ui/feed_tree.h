@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/model/subscription_model.h"
@@ -15,6 +16,13 @@ namespace kestrova {
 class CAppCore;
 struct UpdateRequest;
 enum class RequestOutcome;
+
+// An item of the tree as it can be found again after a rebuild: the root (no group), a group,
+// or a feed of a group by its ID.
+struct TreePlace {
+    std::int32_t Group = -1;
+    std::optional<std::uint32_t> FeedId;
+};
 
 // The left-hand pane: the root, the groups and their feeds with unread counts. Selecting an
 // item decides what the right-hand side shows; the pane also carries the commands on groups
@@ -69,6 +77,10 @@ class CDlgLeftTree : public QWidget {
     // Selects the root (the state every hide to the tray leaves behind).
     void SelectRoot();
 
+    // The selected item, and selecting it again; false when it is no longer in the tree.
+    TreePlace CurrentPlace() const;
+    bool ReturnTo(const TreePlace& place);
+
     // A single-feed run has ended; shows its result.
     void SingleFeedUpdateFinished(const UpdateRequest& request, int result);
 
@@ -97,6 +109,8 @@ class CDlgLeftTree : public QWidget {
     void SelectionChanged();
     // The user asked for the context menu of the root (0), a group (1) or a feed (2).
     void ContextMenuRequested(int itemKind, const QPoint& globalPosition);
+    // The user opened or closed the root or a group.
+    void ExpandStateChanged();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

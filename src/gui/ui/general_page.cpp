@@ -74,16 +74,21 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     autoStart_->setChecked(store.AutoStart);
     minimized_->setChecked(store.ShowMinimze);
     desktopNotifications->setChecked(store.DesktopNotifications);
-    connect(desktopNotifications, &QCheckBox::clicked, this,
-            [this](bool checked) { core_.Store.DesktopNotifications = checked; });
+    connect(desktopNotifications, &QCheckBox::clicked, this, [this](bool checked) {
+        core_.Store.DesktopNotifications = checked;
+        emit SettingsChanged();
+    });
     // The desktop's notifications stand in for the popup, so they need popups on.
     desktopNotifications->setEnabled(store.ShowPopUps);
     connect(popUps_, &QCheckBox::clicked, this, [this, desktopNotifications](bool checked) {
         core_.Store.ShowPopUps = checked;
         desktopNotifications->setEnabled(checked);
+        emit SettingsChanged();
     });
-    connect(minimized_, &QCheckBox::clicked, this,
-            [this](bool checked) { core_.Store.ShowMinimze = checked; });
+    connect(minimized_, &QCheckBox::clicked, this, [this](bool checked) {
+        core_.Store.ShowMinimze = checked;
+        emit SettingsChanged();
+    });
     connect(autoStart_, &QCheckBox::clicked, this, &CDlgGeneral::OnAutoStartClicked);
 
     FillLanguageList();
@@ -96,6 +101,7 @@ void CDlgGeneral::OnAutoStartClicked(bool checked) {
     const bool inPlace = AutostartEntryExists();
     core_.Store.AutoStart = inPlace;
     autoStart_->setChecked(inPlace);
+    emit SettingsChanged();
 }
 
 void CDlgGeneral::FillLanguageList() {

@@ -30,6 +30,8 @@ class CDlgGeneral : public QWidget {
     explicit CDlgGeneral(CAppCore& core, QWidget* parent = nullptr);
 
   signals:
+    // A setting of the page was changed in the store.
+    void SettingsChanged();
     // A new language is in use; the open windows should take its texts.
     void LanguageChanged();
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -33,6 +34,7 @@
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
 #include "gui/ui/about_box.h"
+#include "gui/ui/article_columns.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_pane.h"
 #include "gui/ui/browser_bar.h"
@@ -53,6 +55,7 @@
 #include "gui/ui/remote_content_bar.h"
 #include "gui/ui/run_progress.h"
 #include "gui/ui/scheduler_page.h"
+#include "gui/ui/settings_keeper.h"
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
@@ -134,6 +137,8 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     setWindowTitle(Text(11001, "Kestrova"));
     setWindowIcon(ProgramIcon());
     ApplyQtTranslations();
+    keeper_ = new SettingsKeeper([this] { feedTree_->SaveSubscriptions(); },
+                                 [this] { SaveLayout(PlacementShown()); }, this);
     BuildMenus();
     BuildPanes();
     BuildToolBar();
@@ -157,6 +162,7 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
     UpdateToolbarTexts();
     UpdateCommandStates();
     core_.Runner.SetObserver(observer_.get());
+    KeepSettings();
     // The session manager asks for the data first and then quits the application, which
     // closes the window: that close must end the program, not hide it into the tray.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
@@ -697,12 +703,54 @@ bool CMainFrame::SaveState() {
     feedTree_->SelectRoot();
     feedTree_->StoreExpandState();
     const bool saved = core_.SaveConfiguration();
-    if (!InTray()) {
+    SaveLayout(!InTray());
+    keeper_->Saved();
+    return saved;
+}
+
+void CMainFrame::KeepSettings() {
+    connect(generalPage_, &CDlgGeneral::SettingsChanged, keeper_,
+            &SettingsKeeper::ConfigurationChanged);
+    connect(schedulerPage_, &CDlgScheduler::SettingsChanged, keeper_,
+            &SettingsKeeper::ConfigurationChanged);
+    connect(designPage_, &CDlgStyleChanger::SettingsChanged, keeper_,
+            &SettingsKeeper::ConfigurationChanged);
+    connect(feedTree_, &CDlgLeftTree::ExpandStateChanged, keeper_,
+            &SettingsKeeper::ConfigurationChanged);
+    // The list's height is a setting of the configuration file.
+    connect(articlePane_->Splitter(), &QSplitter::splitterMoved, keeper_,
+            &SettingsKeeper::ConfigurationChanged);
+    connect(ArticleList(), &CViewRight1::ColumnWidthsChanged, keeper_,
+            &SettingsKeeper::LayoutChanged);
+    // The bars: docked elsewhere, floated, resized, shown or hidden.
+    for (QWidget* bar : {static_cast<QWidget*>(navigationPane_), static_cast<QWidget*>(toolBar_)}) {
+        bar->installEventFilter(this);
+    }
+    connect(navigationPane_, &QDockWidget::dockLocationChanged, this,
+            &CMainFrame::NoteLayoutChange);
+    connect(navigationPane_, &QDockWidget::topLevelChanged, this, &CMainFrame::NoteLayoutChange);
+    connect(toolBar_, &QToolBar::topLevelChanged, this, &CMainFrame::NoteLayoutChange);
+}
+
+bool CMainFrame::PlacementShown() const {
+    return windowShown_ && isVisible() && !isMinimized() && !InTray();
+}
+
+void CMainFrame::NoteLayoutChange() {
+    if (PlacementShown()) {
+        keeper_->LayoutChanged();
+    }
+}
+
+void CMainFrame::SaveLayout(bool placement) {
+    if (placement) {
         QSettings settings;
         settings.setValue("MainWindow/Geometry", saveGeometry());
         settings.setValue("MainWindow/State", saveState());
     }
-    return saved;
+    if (ArticleList()->ColumnsSetByUser()) {
+        SaveArticleColumnWidths(ArticleList()->ColumnWidths());
+    }
 }
 
 bool CMainFrame::RestorePlacement() {
@@ -720,6 +768,11 @@ void CMainFrame::HideToTray() {
         showMinimized();
         return;
     }
+    if (!InTray()) {
+        placeBeforeTray_ = feedTree_->CurrentPlace();
+        articleBeforeTray_ = ArticleList()->ShownArticle();
+    }
+    // Hidden, the root is shown: the update runs may then bring news to every feed.
     SaveState();
     // The window manager forgets a hidden window's maximised state; it is given back on show.
     maximisedWhenHidden_ = isMaximized();
@@ -729,6 +782,13 @@ void CMainFrame::HideToTray() {
 
 void CMainFrame::ShowFromTray() {
     feedTree_->RebuildTree();
+    // Back where the user was: the feed read from its file again, with what the update runs
+    // brought meanwhile, and the article that was open.
+    if (placeBeforeTray_ && feedTree_->ReturnTo(*placeBeforeTray_) && articleBeforeTray_) {
+        ArticleList()->ReturnToArticle(*articleBeforeTray_);
+    }
+    placeBeforeTray_.reset();
+    articleBeforeTray_.reset();
     if (windowShown_ && maximisedWhenHidden_) {
         showMaximized();
     } else if (windowShown_) {
@@ -836,7 +896,32 @@ void CMainFrame::changeEvent(QEvent* event) {
         });
     } else if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible()) {
         inTray_ = false;
+        NoteLayoutChange();  // maximised or back to its own size
     }
+}
+
+void CMainFrame::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    NoteLayoutChange();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    NoteLayoutChange();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            NoteLayoutChange();
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::ImportOpmlFile() {

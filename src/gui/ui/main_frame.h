@@ -4,6 +4,10 @@
 #include <QMap>
 #include <atomic>
 #include <memory>
+#include <optional>
+
+#include "core/model/subscription_model.h"
+#include "gui/ui/feed_tree.h"
 
 class QAction;
 class QDockWidget;
@@ -33,6 +37,7 @@ class CViewRightToolBar;
 class CTaskbarNotifier;
 class CNewArticlesAnnouncer;
 class GuiUpdateObserver;
+class SettingsKeeper;
 class ReadingCommands;
 struct UpdateRequest;
 
@@ -137,6 +142,9 @@ class CMainFrame : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildMenus();
@@ -154,6 +162,13 @@ class CMainFrame : public QMainWindow {
     void ShowTreeMenu(int itemKind, const QPoint& globalPosition);
     void ShowWindow();
     void AnnounceNewArticles(int count);
+    // Every change of a setting, of the tree's open groups and of the layout is written soon.
+    void KeepSettings();
+    // The window's size, place and bars (with `placement`) and the list's column widths.
+    void SaveLayout(bool placement);
+    // The window is on the screen as the user placed it: not hidden, not minimised.
+    bool PlacementShown() const;
+    void NoteLayoutChange();
 
     CAppCore& core_;
     std::unique_ptr<GuiUpdateObserver> observer_;
@@ -179,6 +194,10 @@ class CMainFrame : public QMainWindow {
     QLabel* statusText_ = nullptr;
     CFileProblemNotice* fileProblems_ = nullptr;
     ReadingCommands* reading_ = nullptr;
+    SettingsKeeper* keeper_ = nullptr;
+    // What the window showed when it went into the tray, shown again when it comes back.
+    std::optional<TreePlace> placeBeforeTray_;
+    std::optional<CRSSFeed> articleBeforeTray_;
     std::atomic<bool> inTray_{false};
     bool windowShown_ = false;
     bool feedTabActive_ = true;

@@ -112,6 +112,7 @@ void CDlgScheduler::OnScheduleClicked(bool checked) {
     } else if (!core_.SchedulerRunning() && checked) {
         core_.SetScheduler(true);
     }
+    emit SettingsChanged();
 }
 
 void CDlgScheduler::OnNumberTyped(QLineEdit* edit, std::atomic<std::int32_t>& setting,
@@ -124,6 +125,7 @@ void CDlgScheduler::OnNumberTyped(QLineEdit* edit, std::atomic<std::int32_t>& se
     const QString text = edit->text();
     if (text.toLongLong() >= 1) {
         setting = BoundedNumber(text, maximum);
+        emit SettingsChanged();
     }
 }
 
@@ -133,7 +135,10 @@ void CDlgScheduler::OnNumberLeft(QLineEdit* edit, std::atomic<std::int32_t>& set
         return;
     }
     const std::int32_t number = BoundedNumber(edit->text(), maximum);
-    setting = number;
+    if (setting != number) {
+        setting = number;
+        emit SettingsChanged();
+    }
     if (edit->text() != QString::number(number)) {
         edit->setText(QString::number(number));
     }

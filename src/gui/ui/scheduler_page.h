@@ -35,6 +35,10 @@ class CDlgScheduler : public QWidget {
 
     explicit CDlgScheduler(CAppCore& core, QWidget* parent = nullptr);
 
+  signals:
+    // A setting of the page was changed in the store.
+    void SettingsChanged();
+
   private:
     void OnScheduleClicked(bool checked);
     // Stores the number an edit shows while the user types, kept within 1 and `maximum`; the

@@ -69,7 +69,7 @@ CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& th
     for (int number = 1; number <= kColorSchemeCount; ++number) {
         scheme_->addItem(ToQString(ColorSchemeByNumber(number).Name), number);
     }
-    scheme_->setCurrentIndex(-1);
+    ShowSchemeInUse();
 
     for (CColorPicker* picker : {backgroundPicker_, effectPicker_}) {
         connect(picker, &CColorPicker::ColorChanged, this, &CDlgStyleChanger::TakePickerColors);
@@ -106,11 +106,29 @@ void CDlgStyleChanger::TakePickerColors() {
     effectButton_->SetColor(effect);
     const std::uint32_t newBackground = FromQColor(background);
     const std::uint32_t newEffect = FromQColor(effect);
+    const bool changed = store_.ColorBackground != newBackground || store_.ColorEffect != newEffect;
     store_.ColorBackground = newBackground;
     store_.ColorEffect = newEffect;
     if (theme_.Background() != newBackground || theme_.Effect() != newEffect) {
         theme_.SetColors(newBackground, newEffect);
     }
+    ShowSchemeInUse();
+    if (changed) {
+        emit SettingsChanged();
+    }
+}
+
+void CDlgStyleChanger::ShowSchemeInUse() {
+    // Only the colours are stored, so they alone tell which scheme is in use after a start.
+    int inUse = -1;
+    for (int index = 0; index < scheme_->count(); ++index) {
+        const ColorScheme scheme = ColorSchemeByNumber(scheme_->itemData(index).toInt());
+        if (scheme.Background == store_.ColorBackground && scheme.Effect == store_.ColorEffect) {
+            inUse = index;
+            break;
+        }
+    }
+    scheme_->setCurrentIndex(inUse);
 }
 
 void CDlgStyleChanger::OnColorChosen(CColorPicker* picker, const QColor& color) {

@@ -30,6 +30,10 @@ class CDlgStyleChanger : public QWidget {
 
     CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& theme, QWidget* parent = nullptr);
 
+  signals:
+    // The colours in the store changed.
+    void SettingsChanged();
+
   private:
     QWidget* ColorGroup(int boxId, const char* title, CColorButton* button, CColorPicker* picker);
     // Shows the pickers' colours on their buttons, stores them and recolours the program.
@@ -37,6 +41,9 @@ class CDlgStyleChanger : public QWidget {
     void OnColorChosen(CColorPicker* picker, const QColor& color);
     void OnCustomColorRequested(CColorPicker* picker);
     void OnSchemeChosen(int index);
+    // The scheme box names the scheme whose colours are in use, and none for colours of
+    // the user's own.
+    void ShowSchemeInUse();
 
     CConfig& store_;
     CColorizedThemeOffice2003& theme_;

@@ -605,7 +605,7 @@ class MainFrameTest : public QObject {
                 std::string::npos);
     }
 
-    void hidingToTheTrayAndBackLeavesTheRootSelected() {
+    void hidingToTheTrayAndBackKeepsTheShownFeed() {
         QVERIFY2(frame_->TrayIcon(), "the test runs with a system tray (with_tray.sh)");
         QTreeWidget* tree = frame_->FeedTree()->Tree();
         tree->setCurrentItem(ItemWithText(tree, "Welt"));
@@ -619,7 +619,7 @@ class MainFrameTest : public QObject {
         frame_->Action(command::ShowHide)->trigger();
         QTRY_VERIFY(frame_->isVisible());
         QVERIFY(!frame_->InTray());
-        QCOMPARE(tree->currentItem()->text(0), QString("RSS Feeds"));
+        QCOMPARE(tree->currentItem()->text(0), QString("Welt"));
         frame_->UpdateCommandStates();
         QCOMPARE(frame_->Action(command::ShowHide)->text(), QString("Minimieren"));
         QCOMPARE(frame_->Action(command::ToggleScheduler)->text(), QString("Zeitplaner starten"));

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -331,6 +332,53 @@ class SettingsTest : public QObject {
         QCOMPARE(other.load(), otherBefore);
     }
 
+    // Each setting reaches the configuration file shortly after it is changed, without a
+    // hide or an exit, so that a kill loses none of them.
+    void everySettingIsWrittenSoonAfterItsChange_data() {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("typed");  // empty: the box is clicked
+        QTest::addColumn<QString>("written");
+        QTest::newRow("ShowPopUps") << 21 << int(CDlgGeneral::kPopUpsId) << ""
+                                    << "ShowPopUps=\"false\"";
+        QTest::newRow("ShowMinimze") << 21 << int(CDlgGeneral::kMinimizedId) << ""
+                                     << "ShowMinimze=\"true\"";
+        QTest::newRow("DesktopNotifications")
+            << 21 << int(CDlgGeneral::kDesktopNotificationsId) << ""
+            << "DesktopNotifications=\"true\"";
+        QTest::newRow("Schedule") << 22 << int(CDlgScheduler::kScheduleId) << ""
+                                  << "Schedule=\"true\"";
+        QTest::newRow("TimeOut") << 22 << int(CDlgScheduler::kSecondsId) << "90"
+                                 << "TimeOut=\"90\"";
+    }
+
+    void everySettingIsWrittenSoonAfterItsChange() {
+        QFETCH(int, pane);
+        QFETCH(int, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QWidget* page = pane == 21 ? static_cast<QWidget*>(frame_->GeneralPage())
+                                   : static_cast<QWidget*>(frame_->SchedulerPage());
+        frame_->SwitchRightPane(pane);
+        QTRY_VERIFY(page->isVisible());
+        std::remove(data_->File("Kestrova.config").c_str());
+        if (typed.isEmpty()) {
+            ClickCheckBox(Control<CSkinCheckBox>(page, control));
+        } else {
+            QLineEdit* field = Control<QLineEdit>(page, control);
+            frame_->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTRY_VERIFY(field->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+        }
+        QTRY_VERIFY(FileExists(data_->File("Kestrova.config")));
+        const std::string file = test::ReadTextFile(data_->File("Kestrova.config"));
+        QVERIFY2(file.find(written.toStdString()) != std::string::npos, file.c_str());
+        QVERIFY(file.find("<Name>Nachrichten</Name>") != std::string::npos);
+    }
+
     // Emptying the field to type a new number must not put a "1" in front of it.
     void numberEditsLetTheUserTypeOverAnEmptiedField() {
         frame_->SwitchRightPane(22);
@@ -518,19 +566,21 @@ class SettingsTest : public QObject {
         QWidget* page = frame_->DesignPage();
         auto* schemes = Control<QComboBox>(page, CDlgStyleChanger::kSchemeId);
         QCOMPARE(schemes->count(), 10);
-        QCOMPARE(schemes->currentIndex(), -1);  // no scheme chosen yet
+        QCOMPARE(schemes->currentIndex(), 0);  // the default colours are those of Luna Blau
         QCOMPARE(schemes->itemText(row), name);
         // Start from colours of no scheme, so that every row changes something.
         Control<CColorPicker>(page, CDlgStyleChanger::kBackgroundPickerId)
             ->SetColor(Rgb(10, 20, 30), true);
         Control<CColorPicker>(page, CDlgStyleChanger::kEffectPickerId)
             ->SetColor(Rgb(40, 50, 60), true);
+        QCOMPARE(schemes->currentIndex(), -1);  // colours of no scheme
 
         schemes->setCurrentIndex(row);
         emit schemes->activated(row);
 
         QCOMPARE(ToQColor(core_->Store.ColorBackground), background);
         QCOMPARE(ToQColor(core_->Store.ColorEffect), effect);
+        QCOMPARE(schemes->currentText(), name);
         QCOMPARE(Control<CColorPicker>(page, CDlgStyleChanger::kBackgroundPickerId)->Color(),
                  background);
         QCOMPARE(Control<CColorPicker>(page, CDlgStyleChanger::kEffectPickerId)->Color(), effect);

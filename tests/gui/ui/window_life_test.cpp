@@ -1,9 +1,12 @@
 // The window's life as a user drives it under a window manager with a system tray: minimising,
-// the tray icon, the first showing, the status bar, deleting, importing and saving at once.
+// the tray icon, the first showing, the status bar, deleting, importing and saving at once,
+// what a later start finds of it.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,10 +17,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 
@@ -29,12 +36,19 @@
 #include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/main_frame.h"
+#include "gui/ui/settings_list.h"
+#include "gui/ui/style_changer_page.h"
 #include "support/gui_test_main.h"
+#include "support/page_text.h"
 #include "support/test_support.h"
 
 using namespace kestrova;
+using kestrova::test::PageText;
 
 namespace {
+
+// A page of the browser pane may take its time under load.
+constexpr int kPageWait = 15000;
 
 // "Nachrichten" (closed) holds two feeds, "Leer" none. Both feeds point at a closed port.
 constexpr const char* kConfig =
@@ -346,6 +360,130 @@ class WindowLifeTest : public QObject {
                  file.c_str());
     }
 
+    // Hidden while a feed's article is open, the window comes back to that feed and article.
+    void theWindowComesBackFromTheTrayToTheFeedAndArticleItShowed() {
+        ArticleList articles;
+        for (const char* title : {"Erste", "Zweite", "Dritte"}) {
+            CRSSFeed article;
+            article.Title = title;
+            article.Description = std::string("Text der ") + title;
+            article.Guid = title;
+            article.Date = "01 DEC 2026 10:00:00";
+            articles.push_back(article);
+        }
+        SaveArticles(data_->File("NachrichtenTechnik.config"), ArticleFileMode::Update, articles);
+        START(true);
+        STEP(ExpandWithKeys("Nachrichten"));
+        STEP(ClickItem("Technik"));
+        CViewRight1* list = frame_->ArticleList();
+        QTRY_COMPARE(list->model()->rowCount(), 3);
+        const QModelIndex second = list->model()->index(1, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(frame_->Browser()).contains("Text der Zweite"),
+                                 kPageWait);
+        const QUrl pageBefore = frame_->Browser()->url();
+
+        frame_->close();  // the close box
+        QTRY_VERIFY(frame_->InTray());
+        QTRY_VERIFY(!frame_->isVisible());
+        STEP(DoubleClickTrayIcon());
+        QTRY_VERIFY(frame_->isVisible());
+        QVERIFY(frame_->FeedTree()->Tree()->currentItem()->text(0).startsWith("Technik"));
+        QVERIFY(frame_->windowTitle().startsWith("Kestrova - Technik"));
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), QString("Zweite"));
+        // Shown anew, not the page left over from before the hiding.
+        QTRY_VERIFY_WITH_TIMEOUT(frame_->Browser()->url() != pageBefore &&
+                                     PageText(frame_->Browser()).contains("Text der Zweite"),
+                                 kPageWait);
+    }
+
+    // The width the user drags the title column to is written at once and comes back at the
+    // next start, even when the program never ended properly.
+    void aColumnWidthIsKeptWithoutAnExit() {
+        START(true);
+        CViewRight1* list = frame_->ArticleList();
+        QHeaderView* header = list->header();
+        QTRY_VERIFY(header->isVisible() && header->sectionSize(0) > 300);
+        const int before = header->sectionSize(0);
+        // The pointer on the line between the two headings, dragged 150 pixels to the left.
+        const int y = header->height() / 2;
+        const int edge = header->sectionViewportPosition(0) + before - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        for (int x = edge - 10; x >= edge - 150; x -= 10) {
+            QTest::mouseMove(header->viewport(), QPoint(x, y));
+        }
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 150, y));
+        const int dragged = header->sectionSize(0);
+        QVERIFY2(dragged < before - 100, qPrintable(QString("%1 -> %2").arg(before).arg(dragged)));
+        QTRY_VERIFY(QSettings().contains("ArticleList/ColumnWidths"));
+
+        frame_.reset();  // no exit, no hiding: as if the program had been killed
+        core_.reset();
+        START(true);
+        QTRY_COMPARE(frame_->ArticleList()->header()->sectionSize(0), dragged);
+        // A window of another width keeps the user's width.
+        frame_->showNormal();
+        frame_->resize(900, 650);
+        QTRY_COMPARE(frame_->size(), QSize(900, 650));
+        QCOMPARE(frame_->ArticleList()->header()->sectionSize(0), dragged);
+    }
+
+    // The height the user drags the article list to comes back at the next start, even when
+    // the program never ended properly.
+    void theListHeightIsKeptWithoutAnExit() {
+        START(true);
+        auto* splitter = frame_->findChild<QSplitter*>("ArticleSplitter");
+        QVERIFY(splitter);
+        QTRY_VERIFY(splitter->isVisible() && splitter->sizes().first() > 0);
+        const int before = splitter->sizes().first();
+        QSplitterHandle* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(handle, grip + QPoint(0, 10 * step));
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 100));
+        const int dragged = splitter->sizes().first();
+        QVERIFY2(dragged > before + 50, qPrintable(QString("%1 -> %2").arg(before).arg(dragged)));
+        QTRY_VERIFY(test::ReadTextFile(data_->File("Kestrova.config"))
+                        .find("RightViewY=\"" + std::to_string(dragged) + "\"") !=
+                    std::string::npos);
+
+        frame_.reset();  // as if killed
+        core_.reset();
+        START(true);
+        splitter = frame_->findChild<QSplitter*>("ArticleSplitter");
+        QTRY_COMPARE(splitter->sizes().first(), dragged);
+    }
+
+    // The scheme box names the scheme whose colours are in use, also right after a start.
+    void theSchemeBoxShowsTheSchemeInUseAfterAStart() {
+        std::string config = kConfig;  // the colours of "Rose"
+        config.replace(config.find("<Settings "), 10,
+                       "<Settings ColorBackgroundR=\"202\" ColorBackgroundG=\"166\" "
+                       "ColorBackgroundB=\"179\" ColorEffectR=\"164\" ColorEffectG=\"118\" "
+                       "ColorEffectB=\"143\" ");
+        test::WriteTextFile(data_->File("Kestrova.config"), config);
+        START(true);
+        QComboBox* schemes = nullptr;
+        STEP(schemes = OpenSchemeBox());
+        QCOMPARE(schemes->currentText(), QString("Rose"));
+
+        // The last scheme, chosen with the keyboard, is what the next start shows.
+        QTest::keyClick(schemes, Qt::Key_End);
+        QCOMPARE(schemes->currentText(), QString("Flieder"));
+        QTRY_VERIFY(test::ReadTextFile(data_->File("Kestrova.config"))
+                        .find("ColorBackgroundR=\"146\" ColorBackgroundG=\"139\"") !=
+                    std::string::npos);
+        frame_.reset();  // as if killed
+        core_.reset();
+        START(true);
+        STEP(schemes = OpenSchemeBox());
+        QCOMPARE(schemes->currentText(), QString("Flieder"));
+    }
+
     void deletingAskWithTheNameAndNoIsTheDefaultForAGroupWithFeeds() {
         START(true);
         STEP(ClickItem("Nachrichten"));
@@ -427,6 +565,22 @@ class WindowLifeTest : public QObject {
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(item).center());
         QTRY_COMPARE(tree->currentItem(), item);
+    }
+
+    // The design page, opened with the settings tab and its button; the scheme box has the
+    // keyboard focus.
+    QComboBox* OpenSchemeBox() {
+        QTabBar* tabs = frame_->NavigationSheet()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QToolButton* design = frame_->SettingsList()->Button(CDlgLeftList::kDesignId);
+        [&] { QTRY_VERIFY(design->isVisible()); }();
+        QTest::mouseClick(design, Qt::LeftButton);
+        auto* schemes = frame_->DesignPage()->findChild<QComboBox*>();
+        [&] { QTRY_VERIFY(schemes && schemes->isVisible()); }();
+        if (schemes) {
+            schemes->setFocus(Qt::TabFocusReason);
+        }
+        return schemes;
     }
 
     // Selects a group and opens it with the Right key.
