@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -55,6 +56,21 @@ QTreeWidgetItem* ItemWithText(QTreeWidget* tree, const QString& text) {
     const QList<QTreeWidgetItem*> found =
         tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// Waits until the modal dialog has the keyboard focus, as the user sees it before typing.
+void WaitForFocusIn(QWidget* dialog) {
+    QTRY_VERIFY(dialog->isActiveWindow() && QApplication::focusWidget() != nullptr &&
+                QApplication::focusWidget()->window() == dialog);
+}
+
+// Presses Tab until the group list has the focus (past the name and the address).
+QComboBox* TabToGroupList() {
+    for (int i = 0; i < 4 && qobject_cast<QComboBox*>(QApplication::focusWidget()) == nullptr;
+         ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return qobject_cast<QComboBox*>(QApplication::focusWidget());
 }
 
 void Click(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -198,10 +214,14 @@ class FeedMoveTest : public QObject {
         QTimer::singleShot(100, [&answered] {
             QWidget* dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
-            // From the name field past the address to the group list.
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            auto* groups = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            // A failed step must not leave the dialog waiting for ever.
+            const auto close = qScopeGuard([&answered, dialog] {
+                if (!answered) {
+                    QMetaObject::invokeMethod(dialog, "reject");
+                }
+            });
+            WaitForFocusIn(dialog);
+            QComboBox* groups = TabToGroupList();
             QVERIFY(groups);
             QCOMPARE(groups->currentText(), QString("Nachrichten"));
             QTest::keyClick(groups, Qt::Key_Down);
@@ -227,16 +247,19 @@ class FeedMoveTest : public QObject {
         QTimer::singleShot(100, [&refusal] {
             QWidget* dialog = QApplication::activeModalWidget();
             QVERIFY(dialog);
+            const auto close =
+                qScopeGuard([dialog] { QMetaObject::invokeMethod(dialog, "reject"); });
+            WaitForFocusIn(dialog);
+            // The name field has the focus first.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(QApplication::focusWidget(), "Fussball");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QComboBox* groups = TabToGroupList();
+            QVERIFY(groups);
+            QTest::keyClick(groups, Qt::Key_Down);
             AnswerNextMessage(&refusal);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             // Refused, the dialog stays open with what was typed.
             QCOMPARE(QApplication::activeModalWidget(), dialog);
-            QTest::keyClick(dialog, Qt::Key_Escape);
         });
         frame_->Action(command::Properties)->trigger();
         QCOMPARE(refusal,
