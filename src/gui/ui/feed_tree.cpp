@@ -702,7 +702,7 @@ std::optional<std::uint32_t> CDlgLeftTree::MoveFeed(std::int32_t group, std::uin
         std::int32_t shownGroup;
         std::int32_t shownFeed;
         FeedOf(shownItem_, shownGroup, shownFeed);
-        core_.BusyFeed = FeedPosition{shownGroup, shownFeed};
+        core_.BusyFeed = shownFeed >= 0 ? FeedPosition{shownGroup, shownFeed} : FeedPosition{};
     }
     if (current) {
         emit TitleChanged(item->text(0));
