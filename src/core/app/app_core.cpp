@@ -87,6 +87,26 @@ bool CAppCore::SaveConfiguration() const {
     return SaveConfig(Store, ConfigPath());
 }
 
+FeedMove CAppCore::MoveFeed(std::int32_t group, std::uint32_t feedId, std::int32_t target,
+                            const std::string& newName,
+                            const std::function<bool()>& saveSubscriptions) {
+    const std::optional<FeedSnapshot> feed = Store.SnapshotById(group, feedId);
+    const std::optional<std::size_t> index =
+        feed ? Store.Group(group).FindFeedById(feedId) : std::nullopt;
+    if (index &&
+        (Runner.IsDownloading(group, feedId) ||
+         DownloadingFeed.load() == FeedPosition{group, static_cast<std::int32_t>(*index)})) {
+        FeedMove refused;
+        refused.Problem = FeedMoveProblem::BeingUpdated;
+        refused.Group = group;
+        refused.Feed = *index;
+        refused.Id = feedId;
+        return refused;
+    }
+    return MoveFeedToGroup(Store, ProgramDirectory, group, feedId, target, newName,
+                           saveSubscriptions);
+}
+
 void CAppCore::RemoveTemporaryFiles() const {
     RemoveFileIfExists(Downloader.TempPath());
     RemoveInterruptedSaves(ProgramDirectory);

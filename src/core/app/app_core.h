@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app/move_feed.h"
 #include "core/app/single_instance.h"
 #include "core/fetch/feed_downloader.h"
 #include "core/fetch/scheduler.h"
@@ -53,6 +54,11 @@ class CAppCore {
 
     std::string ConfigPath() const;
     bool SaveConfiguration() const;
+
+    // Moves a feed into another group (MoveFeedToGroup); refused while the feed is being
+    // downloaded.
+    FeedMove MoveFeed(std::int32_t group, std::uint32_t feedId, std::int32_t target,
+                      const std::string& newName, const std::function<bool()>& saveSubscriptions);
 
     // Removes the download file and the temporary files of saves a kill or crash cut short.
     // Runs at start-up and, once the update worker has ended, when the core goes away; both

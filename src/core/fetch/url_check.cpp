@@ -195,6 +195,11 @@ FeedEntryProblem CheckFeedEntry(const CConfig& config, const std::string& progra
     if (!IsValidFeedUrl(url)) {
         return FeedEntryProblem::InvalidUrl;
     }
+    return CheckFeedName(config, programDirectory, context, name);
+}
+
+FeedEntryProblem CheckFeedName(const CConfig& config, const std::string& programDirectory,
+                               FeedPosition context, const std::string& name) {
     if (!ValidGroup(config, context.Group)) {
         return FeedEntryProblem::None;
     }

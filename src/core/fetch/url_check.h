@@ -69,6 +69,11 @@ FeedEntryProblem CheckFeedEntry(const CConfig& config, const std::string& progra
                                 FeedPosition context, const std::string& name,
                                 const std::string& url);
 
+// Only the name of a feed in the group `context` names: another feed of the group with this
+// name (DuplicateName), or one of any group with the same article store file (SharedStoreFile).
+FeedEntryProblem CheckFeedName(const CConfig& config, const std::string& programDirectory,
+                               FeedPosition context, const std::string& name);
+
 // The message that refuses `problem`, in the current language; empty for None.
 std::string FeedEntryProblemText(FeedEntryProblem problem);
 

@@ -17,6 +17,13 @@ void CRSSConfig::RemoveFeedAt(std::size_t index) {
     feeds_.erase(feeds_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void CRSSConfig::InsertFeedAt(std::size_t index, Subscription feed) {
+    if (index > feeds_.size()) {
+        throw std::out_of_range("feed index out of range");
+    }
+    feeds_.insert(feeds_.begin() + static_cast<std::ptrdiff_t>(index), std::move(feed));
+}
+
 std::vector<std::uint32_t> CRSSConfig::Ids() const {
     std::vector<std::uint32_t> ids;
     ids.reserve(feeds_.size());
@@ -154,6 +161,19 @@ void CConfig::DeleteGroup(std::int32_t group, const std::string& programDirector
     for (const std::string& path : storePaths) {
         RemoveFileIfExists(path);
     }
+}
+
+std::size_t CConfig::MoveFeed(std::int32_t group, std::size_t feed, std::int32_t target,
+                              std::uint32_t id, std::optional<std::size_t> at) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    CRSSConfig& from = GroupLocked(group);
+    CRSSConfig& to = GroupLocked(target);
+    Subscription moved = from.Feed(feed);
+    moved.ID = id;
+    from.RemoveFeedAt(feed);
+    const std::size_t index = std::min(at.value_or(to.FeedCount()), to.FeedCount());
+    to.InsertFeedAt(index, std::move(moved));
+    return index;
 }
 
 void CConfig::SetUnread(std::int32_t group, std::size_t feed, std::uint32_t count) {

@@ -57,6 +57,7 @@ class CRSSConfig {
 
     void AppendFeed(Subscription feed) { feeds_.push_back(std::move(feed)); }
     void RemoveFeedAt(std::size_t index);
+    void InsertFeedAt(std::size_t index, Subscription feed);
 
     std::vector<std::uint32_t> Ids() const;
     std::optional<std::size_t> FindFeedById(std::uint32_t id) const;
@@ -131,6 +132,12 @@ class CConfig {
     void RemoveFeed(std::int32_t group, std::size_t feed, const std::string& programDirectory);
     // Marks the group deleted and deletes the article store files of its feeds.
     void DeleteGroup(std::int32_t group, const std::string& programDirectory);
+    // Takes feed `feed` out of `group` and puts it into `target` under the ID `id`, at index
+    // `at` (the end when nothing), with its address, name and unread count; the feed count
+    // stays. Only the entry moves: its article store file is the caller's business. Returns
+    // its index in `target`.
+    std::size_t MoveFeed(std::int32_t group, std::size_t feed, std::int32_t target,
+                         std::uint32_t id, std::optional<std::size_t> at = std::nullopt);
 
     // Sets a feed's unread count, as recounted from its articles.
     void SetUnread(std::int32_t group, std::size_t feed, std::uint32_t count);

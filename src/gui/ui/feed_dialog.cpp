@@ -1,6 +1,7 @@
 #include "gui/ui/feed_dialog.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,8 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
       editContext_(editContext),
       name_(new QLineEdit(this)),
       url_(new QLineEdit(this)),
+      groupLabel_(new QLabel(this)),
+      group_(new QComboBox(this)),
       status_(new QLabel(this)),
       insist_(new QPushButton(this)) {
     setProperty(kControlIdProperty, 0);
@@ -60,6 +63,11 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     urlLabel->setProperty(kControlIdProperty, kUrlLabelId);
     urlLabel->setBuddy(url_);
     url_->setProperty(kControlIdProperty, kUrlId);
+
+    groupLabel_->setBuddy(group_);
+    group_->setObjectName("FeedGroup");
+    groupLabel_->hide();
+    group_->hide();
 
     QHBoxLayout* buttons = OkCancelRow(this, kOkId, kCancelId);
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -90,6 +98,8 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     layout->addSpacing(fontMetrics().height());
     layout->addWidget(urlLabel);
     layout->addWidget(url_);
+    layout->addWidget(groupLabel_);
+    layout->addWidget(group_);
     layout->addWidget(status_);
     layout->addStretch();
     layout->addSpacing(fontMetrics().height());
@@ -123,6 +133,32 @@ std::string CDlgNewFeed::Url() const {
     return FromQString(url_->text());
 }
 
+std::int32_t CDlgNewFeed::Group() const {
+    return !group_->isHidden() && group_->currentIndex() >= 0 ? group_->currentData().toInt()
+                                                              : editContext_.Group;
+}
+
+FeedPosition CDlgNewFeed::CheckContext() const {
+    const std::int32_t group = Group();
+    return group == editContext_.Group ? editContext_ : FeedPosition{group, -1};
+}
+
+void CDlgNewFeed::FillGroups() {
+    if (editContext_.Group < 0 || editContext_.Group >= config_.GroupCount()) {
+        return;
+    }
+    groupLabel_->setText(Text(20156, "Gruppe :"));
+    for (std::int32_t g = 0; g < config_.GroupCount(); ++g) {
+        const CRSSConfig& group = config_.Group(g);
+        if (group.Deleted == 0) {
+            group_->addItem(ToQString(group.Name), g);
+        }
+    }
+    group_->setCurrentIndex(group_->findData(editContext_.Group));
+    groupLabel_->show();
+    group_->show();
+}
+
 void CDlgNewFeed::showEvent(QShowEvent* event) {
     // Presets arrive between construction and showing, so the dialog is set up only now.
     if (!initialised_) {
@@ -134,7 +170,9 @@ void CDlgNewFeed::showEvent(QShowEvent* event) {
 
 void CDlgNewFeed::Initialise() {
     TranslateWindow(this, kSection);
-    if (!editMode_) {
+    if (editMode_) {
+        FillGroups();
+    } else {
         OfferClipboardUrl();
     }
     if (!caption_.isEmpty()) {
@@ -292,7 +330,7 @@ void CDlgNewFeed::accept() {
     const bool nameGiven = !Trim(Name()).empty();
     const bool validAddress = IsValidFeedUrl(address);
     const bool goOnline = !editMode_ && !insisted &&
-                          (nameGiven ? CheckFeedEntry(config_, programDirectory_, editContext_,
+                          (nameGiven ? CheckFeedEntry(config_, programDirectory_, CheckContext(),
                                                       Name(), address) == FeedEntryProblem::None
                                      : validAddress);
     if (validAddress && RefuseSubscribed(address)) {
@@ -306,7 +344,7 @@ void CDlgNewFeed::accept() {
         url_->setText(ToQString(completed));
     }
     const FeedEntryProblem problem =
-        CheckFeedEntry(config_, programDirectory_, editContext_, Name(), Url());
+        CheckFeedEntry(config_, programDirectory_, CheckContext(), Name(), Url());
     if (problem != FeedEntryProblem::None) {
         QMessageBox::information(this, Text(11001, "Kestrova"),
                                  ToQString(FeedEntryProblemText(problem)));

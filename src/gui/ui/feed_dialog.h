@@ -9,6 +9,7 @@
 
 #include "core/model/subscription_model.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,12 +48,15 @@ class CDlgNewFeed : public QDialog {
     void SetUrl(const std::string& url);
     // Replaces the title when not empty.
     void SetCaption(const QString& caption);
-    // An edited feed keeps its address: the clipboard is not offered.
+    // An edited feed keeps its address: the clipboard is not offered. It may also be given
+    // another group, chosen from a list of the groups.
     void SetEditMode(bool editMode);
 
     // The values as typed, untrimmed.
     std::string Name() const;
     std::string Url() const;
+    // The group chosen for an edited feed; the edit context's group otherwise.
+    std::int32_t Group() const;
 
   public slots:
     void accept() override;
@@ -65,6 +69,10 @@ class CDlgNewFeed : public QDialog {
   private:
     void Initialise();
     void OfferClipboardUrl();
+    void FillGroups();
+    // The group and feed the name is checked against: the chosen group, where the feed would
+    // be a new one, when it is not the feed's own.
+    FeedPosition CheckContext() const;
     // False when the address is refused (the reason is shown), the user cancelled the
     // search or the choice among several feeds, or the program is ending.
     bool ResolveFeedAddress();
@@ -88,6 +96,8 @@ class CDlgNewFeed : public QDialog {
     bool initialised_ = false;
     QLineEdit* name_;
     QLineEdit* url_;
+    QLabel* groupLabel_;
+    QComboBox* group_;
     QLabel* status_;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/ui/feed_tree.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <mutex>
 
 #include "core/app/app_core.h"
+#include "core/app/move_feed.h"
 #include "core/fetch/article_merge.h"
 #include "core/fetch/feed_result.h"
 #include "core/lang/text_format.h"
@@ -34,9 +36,18 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
 constexpr int kFeedIdRole = Qt::UserRole + 2;
 
-// Gives an item its kind and the picture of that kind.
+// Gives an item its kind and the picture of that kind. Only feeds can be dragged, onto a
+// group or a feed.
 void MarkKind(QTreeWidgetItem* item, int kind) {
     item->setData(0, kKindRole, kind);
+    Qt::ItemFlags flags = item->flags() | Qt::ItemIsDropEnabled;
+    if (kind != FeedKind) {
+        flags &= ~Qt::ItemIsDragEnabled;
+    }
+    if (kind == RootKind) {
+        flags &= ~Qt::ItemIsDropEnabled;
+    }
+    item->setFlags(flags);
     item->setIcon(0, kind == RootKind    ? TreeRootIcon()
                      : kind == GroupKind ? TreeGroupIcon()
                                          : TreeFeedIcon());
@@ -64,6 +75,13 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     font.setPixelSize(core_.Store.FontSize + 2);
     tree_->setFont(font);
     tree_->installEventFilter(this);
+    // A feed is dragged onto another group (or onto one of its feeds) to move it there. The
+    // drop is handled here, not by the tree: the store decides, and the item follows.
+    tree_->setDragEnabled(true);
+    tree_->setDragDropMode(QAbstractItemView::InternalMove);
+    tree_->setDefaultDropAction(Qt::MoveAction);
+    tree_->setDropIndicatorShown(false);
+    tree_->viewport()->installEventFilter(this);
     connect(tree_, &QTreeWidget::currentItemChanged, this, &CDlgLeftTree::OnCurrentItemChanged);
     // The window title shows the selected item's text, unread count included: it follows
     // every change of that text (articles read, a feed marked read, an update).
@@ -332,13 +350,30 @@ void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int3
                                "Sie mit dem Umbenennen."));
         return;
     }
-    const Subscription& current = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
+    // A copy: the entry moves when the feed changes its group.
+    const Subscription current = core_.Store.Group(group).Feed(static_cast<std::size_t>(feed));
     CDlgNewFeed dialog(core_.Store, core_.ProgramDirectory, FeedPosition{group, feed}, this);
     dialog.SetCaption(Text(21001, "Feed bearbeiten"));
     dialog.SetEditMode(true);
     dialog.SetName(current.Desc);
     dialog.SetUrl(current.Link);
     if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (dialog.Group() != group) {
+        // Name and group change in one step, so the article file moves once.
+        const std::string newName = dialog.Name() == current.Desc ? std::string() : dialog.Name();
+        const std::optional<std::uint32_t> id =
+            MoveFeed(group, current.ID, dialog.Group(), newName);
+        std::int32_t movedGroup = -1;
+        std::int32_t movedFeed = -1;
+        if (id) {
+            FeedOf(FeedItem(dialog.Group(), *id), movedGroup, movedFeed);
+        }
+        if (movedFeed >= 0 && dialog.Url() != current.Link) {
+            core_.Store.SetFeedLink(movedGroup, static_cast<std::size_t>(movedFeed), dialog.Url());
+            SaveSubscriptions();
+        }
         return;
     }
     RenameFeed(group, feed, dialog.Name());
@@ -656,6 +691,135 @@ void CDlgLeftTree::RenameFeed(std::int32_t group, std::int32_t feed, const std::
     core_.Store.RenameFeed(group, index, desc);
 }
 
+std::optional<std::uint32_t> CDlgLeftTree::MoveFeed(std::int32_t group, std::uint32_t feedId,
+                                                    std::int32_t target,
+                                                    const std::string& newName) {
+    QTreeWidgetItem* item = FeedItem(group, feedId);
+    QTreeWidgetItem* targetItem = GroupItem(target);
+    if (target == group || item == nullptr || targetItem == nullptr) {
+        return std::nullopt;
+    }
+    // The marks of the list on screen reach the file before it moves.
+    if (ArticlesModified && tree_->currentItem() == shownItem_) {
+        SaveShownArticles();
+        ArticlesModified = false;
+    }
+    const std::string name = core_.Store.SnapshotById(group, feedId)->Feed.Desc;
+    FeedMove move;
+    {
+        BusyCursor busy;
+        move = core_.MoveFeed(group, feedId, target, newName, [this] {
+            StoreExpandState();
+            return core_.SaveConfiguration();
+        });
+    }
+    if (move.Problem != FeedMoveProblem::None) {
+        const std::string why =
+            FeedMoveProblemText(move.Problem, name, core_.Store.Group(target).Name);
+        if (!why.empty()) {
+            ShowMessage(this, ToQString(why));
+        }
+        return std::nullopt;
+    }
+    // Marks that could not be written wait for the feed under its new place.
+    if (auto unsaved = unsaved_.extract(std::make_pair(group, feedId)); !unsaved.empty()) {
+        unsaved.key() = std::make_pair(target, move.Id);
+        unsaved_.insert(std::move(unsaved));
+    }
+    // The item moves without the selection noticing: a feed on screen stays on screen.
+    const bool current = tree_->currentItem() == item;
+    tree_->blockSignals(true);
+    item->parent()->removeChild(item);
+    item->setData(0, kGroupRole, target);
+    item->setData(0, kFeedIdRole, move.Id);
+    const Subscription& moved = core_.Store.Group(target).Feed(move.Feed);
+    item->setText(0, FeedText(moved.Desc, moved.Unread));
+    ShowLastResult(item, target, move.Id);
+    targetItem->addChild(item);
+    targetItem->setExpanded(true);
+    if (current) {
+        tree_->setCurrentItem(item);
+    }
+    tree_->blockSignals(false);
+    // The feed on screen may be the moved one, or one after it in the old group.
+    if (core_.BusyFeed.load().Group >= 0) {
+        std::int32_t shownGroup;
+        std::int32_t shownFeed;
+        FeedOf(shownItem_, shownGroup, shownFeed);
+        core_.BusyFeed = shownFeed >= 0 ? FeedPosition{shownGroup, shownFeed} : FeedPosition{};
+    }
+    if (current) {
+        emit TitleChanged(item->text(0));
+    }
+    emit SelectionChanged();
+    return move.Id;
+}
+
+QTreeWidgetItem* CDlgLeftTree::DraggedFeed(const QDropEvent* event) const {
+    if (event->source() != tree_) {
+        return nullptr;  // only moves within the tree
+    }
+    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
+    return selected.size() == 1 && KindOf(selected.first()) == FeedKind ? selected.first()
+                                                                        : nullptr;
+}
+
+std::int32_t CDlgLeftTree::DropTarget(const QDropEvent* event) const {
+    const QTreeWidgetItem* dragged = DraggedFeed(event);
+    const QTreeWidgetItem* over = tree_->itemAt(event->position().toPoint());
+    const int kind = KindOf(over);
+    if (dragged == nullptr || (kind != GroupKind && kind != FeedKind)) {
+        return -1;
+    }
+    const std::int32_t target = over->data(0, kGroupRole).toInt();
+    return target == dragged->data(0, kGroupRole).toInt() ? -1 : target;
+}
+
+bool CDlgLeftTree::HandleDragEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter: {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (DraggedFeed(enter) != nullptr) {
+                enter->acceptProposedAction();
+            } else {
+                enter->ignore();
+            }
+            return true;
+        }
+        case QEvent::DragMove: {
+            // Answered for the point only, so that every move is asked about again.
+            auto* move = static_cast<QDragMoveEvent*>(event);
+            const QRect point(move->position().toPoint(), QSize(1, 1));
+            if (DropTarget(move) >= 0) {
+                move->setDropAction(Qt::MoveAction);
+                move->accept(point);
+            } else {
+                move->ignore(point);
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::int32_t target = DropTarget(drop);
+            const QTreeWidgetItem* dragged = DraggedFeed(drop);
+            // The tree must not remove the item itself: MoveFeed has moved it already.
+            drop->setDropAction(Qt::IgnoreAction);
+            drop->accept();
+            if (target >= 0 && dragged != nullptr) {
+                const std::int32_t group = dragged->data(0, kGroupRole).toInt();
+                const std::uint32_t feedId = dragged->data(0, kFeedIdRole).toUInt();
+                // After the drag has ended: a message box must not open inside the drag.
+                QMetaObject::invokeMethod(
+                    this, [this, group, feedId, target] { MoveFeed(group, feedId, target); },
+                    Qt::QueuedConnection);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool CDlgLeftTree::SelectFeed(std::int32_t group, std::uint32_t feedId) {
     QTreeWidgetItem* item = FeedItem(group, feedId);
     if (item == nullptr) {
@@ -709,6 +873,9 @@ bool CDlgLeftTree::GroupOrFeedSelected() const {
 }
 
 bool CDlgLeftTree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && HandleDragEvent(event)) {
+        return true;
+    }
     if (watched == tree_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DeleteSelection();

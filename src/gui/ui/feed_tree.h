@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/model/subscription_model.h"
 
+class QDropEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -71,6 +73,12 @@ class CDlgLeftTree : public QWidget {
     void RenameGroup(std::int32_t group, const std::string& name);
     void RenameFeed(std::int32_t group, std::int32_t feed, const std::string& desc);
 
+    // Moves a feed into another group with its articles (MoveFeedToGroup), renaming it on the
+    // way when `newName` is not empty, and its item with it; a feed shown in the list stays
+    // shown. Returns its ID in the new group; says why when it stays.
+    std::optional<std::uint32_t> MoveFeed(std::int32_t group, std::uint32_t feedId,
+                                          std::int32_t target, const std::string& newName = {});
+
     // Selects a feed's item, which shows its articles; false when it is not in the tree.
     bool SelectFeed(std::int32_t group, std::uint32_t feedId);
 
@@ -122,6 +130,12 @@ class CDlgLeftTree : public QWidget {
     void RemoveSelectedItem(QTreeWidgetItem* item);
     QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
     QTreeWidgetItem* GroupItem(std::int32_t group) const;
+    // The feed item being dragged within the tree, if any.
+    QTreeWidgetItem* DraggedFeed(const QDropEvent* event) const;
+    // The group a drop at the event's position moves the dragged feed into: the group under
+    // it, or the group of the feed under it; -1 where a drop does nothing (its own group too).
+    std::int32_t DropTarget(const QDropEvent* event) const;
+    bool HandleDragEvent(QEvent* event);
     void EditGroup(QTreeWidgetItem* item, std::int32_t group);
     void EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed);
     QString FeedText(const std::string& desc, std::uint32_t unread) const;
