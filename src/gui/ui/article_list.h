@@ -29,6 +29,8 @@ class CViewRight1 : public QTreeView {
 
     // Rows afresh from the store's articles, nothing selected, no page counted as shown.
     void Refill();
+    // Names the columns in the current language.
+    void Retranslate();
     void Clear();
 
     void ShowSelectedArticle();

@@ -127,6 +127,12 @@ void CViewRight2::LoadRemoteContent() {
     }
 }
 
+void CViewRight2::RebuildPage() {
+    if (builder_ && CGeneratedPages::IsGenerated(url())) {
+        ShowBuiltPage(builtWithRemote_);
+    }
+}
+
 void CViewRight2::ShowBuiltPage(bool withRemoteContent) {
     builtWithRemote_ = withRemoteContent;
     ShowGenerated(builder_(withRemoteContent), generatedLink_, withRemoteContent);

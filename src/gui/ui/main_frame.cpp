@@ -83,7 +83,7 @@ constexpr CommandText kCommandTexts[] = {
     {command::Exit, 24009, "Beenden"},
     {command::ToggleStatusBar, 24014, "Statusleiste"},
     {command::ToggleNavigation, 24015, "Navigationsfenster"},
-    {command::ToggleToolBar, 24016, "ToolBarleiste"},
+    {command::ToggleToolBar, 24016, "Symbolleiste"},
     {command::BrowserBack, 20001, "Zurück"},
     {command::BrowserForward, 20002, "Vorwärts"},
     {command::BrowserStop, 20003, "Abbrechen"},
@@ -400,9 +400,10 @@ void CMainFrame::ApplyLanguage() {
     UpdateToolbarTexts();
     BrowserBar()->Retranslate();
     articlePane_->BottomPane->RemoteBar->Retranslate();
-    if (feedTree_->RootSelected()) {
-        OnRootShown();  // the welcome page in the new language
-    }
+    ArticleList()->Retranslate();
+    designPage_->Retranslate();
+    // The welcome, article or update-check page on show, in the new language.
+    Browser()->RebuildPage();
     navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
     navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
     navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));
@@ -538,7 +539,9 @@ void CMainFrame::SwitchRightPane(int pane) {
 
 void CMainFrame::OnRootShown() {
     ArticleList()->Clear();
-    Browser()->ShowHtml(ToQString(BuildWelcomePage(DefaultMakerSite())));
+    // Built anew when the language or the colours change.
+    Browser()->ShowPage([](bool) { return ToQString(BuildWelcomePage(DefaultMakerSite())); },
+                        QUrl(), false);
 }
 
 void CMainFrame::OnArticlesShown() {
@@ -570,8 +573,12 @@ void CMainFrame::CheckForUpdates() {
         updateCheck_->deleteLater();
         updateCheck_ = nullptr;
         QApplication::restoreOverrideCursor();
-        Browser()->ShowHtml(
-            ToQString(BuildUpdateCheckPage(*remote, core_.Version, site, ProgramPictureAddress())));
+        Browser()->ShowPage(
+            [remote, version = core_.Version, site](bool) {
+                return ToQString(
+                    BuildUpdateCheckPage(*remote, version, site, ProgramPictureAddress()));
+            },
+            QUrl(), false);
         UpdateCommandStates();
     });
     updateCheck_->start();

@@ -30,6 +30,10 @@ class CDlgStyleChanger : public QWidget {
 
     CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& theme, QWidget* parent = nullptr);
 
+    // Names the ready-made schemes in the current language; the controls of the page's section
+    // are translated by TranslateWindow.
+    void Retranslate();
+
   private:
     QWidget* ColorGroup(int boxId, const char* title, CColorButton* button, CColorPicker* picker);
     // Shows the pickers' colours on their buttons, stores them and recolours the program.
