@@ -19,7 +19,7 @@ std::string BuildWelcomePage(const MakerSite& site) {
     page += "<h4>";
     page += LoadText(13003, "Funktionen:");
     page += "</h4><ul><li>";
-    page += LoadText(13004, "RSS ( 0.91, 0.92, 1.0, 2.0 ), RDF und Atom Feed kompatibel");
+    page += LoadText(13004, "RSS (0.91, 0.92, 1.0, 2.0), RDF und Atom Feed kompatibel");
     page += "</li><li>";
     page += LoadText(13005, "Integrierter Zeitplaner zur automatischen Aktualisierung");
     page += "</li><li>";

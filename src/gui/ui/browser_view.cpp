@@ -127,10 +127,12 @@ void CViewRight2::LoadRemoteContent() {
     }
 }
 
-void CViewRight2::RebuildPage() {
-    if (builder_ && CGeneratedPages::IsGenerated(url())) {
-        ShowBuiltPage(builtWithRemote_);
+bool CViewRight2::RebuildPage() {
+    if (!builder_ || !CGeneratedPages::IsGenerated(url())) {
+        return false;
     }
+    ShowBuiltPage(builtWithRemote_);
+    return true;
 }
 
 void CViewRight2::ShowBuiltPage(bool withRemoteContent) {

@@ -402,8 +402,11 @@ void CMainFrame::ApplyLanguage() {
     articlePane_->BottomPane->RemoteBar->Retranslate();
     ArticleList()->Retranslate();
     designPage_->Retranslate();
-    // The welcome, article or update-check page on show, in the new language.
-    Browser()->RebuildPage();
+    // The welcome, article or update-check page on show, in the new language; the root's
+    // welcome page also when the browser is still on its way to it.
+    if (!Browser()->RebuildPage() && feedTree_->RootSelected()) {
+        OnRootShown();
+    }
     navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
     navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
     navigationPane_->setWindowTitle(Text(24015, "Navigationsfenster"));

@@ -29,7 +29,7 @@ TEST_F(WelcomePageTest, ReadsAsBuiltPieceByPieceWithTheGermanTexts) {
         "<html><h2><u>Willkommen bei Kestrova</u></h2><hr>"
         "Kestrova ist ein leistungsstarker RSS News Reader."
         "<h4>Funktionen:</h4><ul>"
-        "<li>RSS ( 0.91, 0.92, 1.0, 2.0 ), RDF und Atom Feed kompatibel</li>"
+        "<li>RSS (0.91, 0.92, 1.0, 2.0), RDF und Atom Feed kompatibel</li>"
         "<li>Integrierter Zeitplaner zur automatischen Aktualisierung</li>"
         "<li>Übersichtliche Gruppierungsmöglichkeiten</li>"
         "<li>Popups zum Informieren über neue Nachrichten</li>"

@@ -145,6 +145,16 @@ TEST(ShippedLanguageFiles, EnglishSummaryTextsKeepTheGermanPlaceholders) {
     }
 }
 
+// The singular forms, the reasons of failed downloads and the colour schemes' names.
+TEST(ShippedLanguageFiles, EnglishHasTheCountedReasonAndSchemeTexts) {
+    const auto english = LoadLanguageFile(kFolder + "en-en.lng");
+    for (long id = 20170; id <= 20192; ++id) {
+        const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_FALSE(text->empty()) << id;
+    }
+}
+
 TEST(ShippedLanguageFiles, EnglishDialogsCarryTheirCaptionsInTheirSections) {
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     // Section 5 and 6 are the feed and group dialogs; identifier 0 is the dialog's title.

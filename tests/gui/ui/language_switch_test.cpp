@@ -90,6 +90,8 @@ class LanguageSwitchTest : public QObject {
         frame_->resize(1000, 700);
         frame_->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
     }
 
     void cleanup() {
