@@ -13,9 +13,11 @@
 #include "core/lang/load_text.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
+#include "core/update/maker_site.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/article_list_model.h"
 #include "gui/ui/browser_view.h"
+#include "gui/ui/command_ids.h"
 #include "gui/ui/feed_tree.h"
 #include "gui/ui/general_page.h"
 #include "gui/ui/main_frame.h"
@@ -23,6 +25,7 @@
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
 #include "support/gui_test_main.h"
+#include "support/http_test_server.h"
 #include "support/page_text.h"
 #include "support/test_support.h"
 
@@ -63,6 +66,9 @@ class LanguageSwitchTest : public QObject {
 
   private slots:
     void init() {
+        // The maker's site is a local server that has no version file.
+        server_ = std::make_unique<test::HttpTestServer>();
+        maker_ = std::make_unique<test::EnvVar>(kMakerUrlVariable, server_->Url(""));
         data_ = std::make_unique<test::TempDir>();
         languages_ = std::make_unique<test::TempDir>();
         test::WriteTextFile(data_->File("Kestrova.config"), kConfig);
@@ -100,6 +106,8 @@ class LanguageSwitchTest : public QObject {
         SetCurrentLanguage(nullptr);
         languages_.reset();
         data_.reset();
+        maker_.reset();
+        server_.reset();
     }
 
     void switchingToEnglishTranslatesHeadingsSchemesAndTheShownPage() {
@@ -160,13 +168,41 @@ class LanguageSwitchTest : public QObject {
         QVERIFY(Items(schemes).contains("Luna Blau"));
     }
 
+    void theUpdateCheckPageOnShowTakesTheNewLanguage() {
+        frame_->Action(command::CheckUpdates)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(PageText(frame_->Browser()).contains("Die Suche nach neuen"),
+                                 kPageWait);
+        ChooseLanguage("English");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            PageText(frame_->Browser()).contains("The check for a new version failed"), kPageWait);
+    }
+
   private:
+    // Picks a language in the general page's list with the keyboard, as a user does.
+    void ChooseLanguage(const QString& name) {
+        QTabBar* tabs = frame_->NavigationSheet()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QTest::mouseClick(frame_->SettingsList()->Button(CDlgLeftList::kGeneralId), Qt::LeftButton);
+        QTRY_VERIFY(frame_->GeneralPage()->isVisible());
+        auto* languages = Control<QComboBox>(frame_->GeneralPage(), CDlgGeneral::kLanguageId);
+        QVERIFY(languages);
+        const int index = languages->findText(name);
+        QVERIFY(index >= 0);
+        languages->setFocus();
+        QTRY_VERIFY(languages->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), index == 0 ? Qt::Key_Home : Qt::Key_End);
+        QCOMPARE(languages->currentText(), name);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    }
+
     QStringList Headings() const {
         const ArticleListModel* model = frame_->ArticleList()->Model();
         return {model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
                 model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString()};
     }
 
+    std::unique_ptr<test::HttpTestServer> server_;
+    std::unique_ptr<test::EnvVar> maker_;
     std::unique_ptr<test::TempDir> data_;
     std::unique_ptr<test::TempDir> languages_;
     std::unique_ptr<CAppCore> core_;
