@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 
@@ -59,11 +60,15 @@ class ConsoleObserver : public UpdateObserver {
     void ShowSummary(const std::string& text) override { out_ << EscapeField(text) << '\n'; }
     void FeedFinished(std::int32_t, std::uint32_t, const std::string& feedName,
                       const FeedResult& result) override {
-        if (!result.Succeeded()) {
+        // One line for the reason and one for the details under it, each naming the feed.
+        const std::string text =
+            result.Succeeded() ? FeedResultNote(result) : FeedFailureText(result);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
             err_ << "kestrova-cli: " << EscapeField(feedName) << ": "
-                 << EscapeField(FeedFailureReason(result)) << '\n';
-        } else if (const std::string note = FeedResultNote(result); !note.empty()) {
-            err_ << "kestrova-cli: " << EscapeField(feedName) << ": " << EscapeField(note) << '\n';
+                 << EscapeField(text.substr(start, end - start)) << '\n';
+            start = end + 1;
         }
         // A feed the server failed is the server's affair; articles fetched and then lost
         // on our side are the run's own failure, which a script must see.

@@ -107,9 +107,9 @@ TEST_F(CliFeedCommandsTest, UpdateFetchesReportsAndSaves) {
 
     const Outcome outcome = Run({"update"});
     EXPECT_EQ(outcome.Exit, 0) << outcome.Err;
-    EXPECT_EQ(outcome.Err, "Lade Feed : Daily\n");
+    EXPECT_EQ(outcome.Err, "Lade Feed: Daily\n");
     EXPECT_EQ(outcome.Out,
-              "1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n");
+              "1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n");
     EXPECT_NE(ReadTextFile(data.File("Kestrova.config")).find("Unread=\"2\""), std::string::npos);
 
     const Outcome articles = Run({"articles", "0", "0"});
@@ -236,12 +236,25 @@ TEST_F(CliFeedCommandsTest, UpdatePrintsEachFailingFeedWithItsReason) {
         << outcome.Err;
     EXPECT_NE(outcome.Err.find("kestrova-cli: Gone: HTTP-Status 404\n"), std::string::npos)
         << outcome.Err;
-    EXPECT_NE(outcome.Err.find("kestrova-cli: Broken: not well-formed at line 1"),
+    // The reason in the program's words, the parser's own on a details line under it.
+    EXPECT_NE(outcome.Err.find("kestrova-cli: Broken: Nicht wohlgeformt in Zeile 1\n"
+                               "kestrova-cli: Broken: Details: "),
               std::string::npos)
         << outcome.Err;
     EXPECT_EQ(outcome.Err.find("kestrova-cli: Daily"), std::string::npos);
     EXPECT_EQ(outcome.Out,
               "1 von 5 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.\n");
+}
+
+TEST_F(CliFeedCommandsTest, UpdateSummaryCountsOneArticleInTheSingular) {
+    server.Serve("/daily.xml", 200,
+                 "<rss version='2.0'><channel><item><title>One</title></item></channel></rss>");
+    WriteConfig(server.Url("/daily.xml"));
+
+    const Outcome outcome = Run({"update"});
+    EXPECT_EQ(outcome.Exit, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out,
+              "1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 1 neue Nachricht.\n");
 }
 
 TEST_F(CliFeedCommandsTest, UpdateThatCannotStoreAFeedsArticlesFails) {

@@ -210,7 +210,7 @@ std::string BuildReadableArticlePage(const CRSSFeed& article, const ArticlePageD
     page += "</header><article dir=\"auto\">" +
             SanitizeFeedHtml(AddEnclosurePlayers(article.Description), content) + "</article>";
     if (!article.Link.empty()) {
-        page += "<footer>" + EscapeHtml(LoadText(18004, "Artikel Link :")) + " ";
+        page += "<footer>" + EscapeHtml(LoadText(18004, "Artikel-Link:")) + " ";
         if (!link.empty()) {
             page += "<a href=\"" + EscapeHtml(link) + "\">" + EscapeHtml(article.Link) + "</a>";
         } else {

@@ -17,15 +17,15 @@ std::string BuildWelcomePage(const MakerSite& site) {
     page += "</u></h2><hr>";
     page += LoadText(13002, "Kestrova ist ein leistungsstarker RSS News Reader.");
     page += "<h4>";
-    page += LoadText(13003, "Funktionen :");
+    page += LoadText(13003, "Funktionen:");
     page += "</h4><ul><li>";
-    page += LoadText(13004, "RSS ( 0.91, 0.92, 1.0, 2.0 ), RDF und Atom Feed kompatibel");
+    page += LoadText(13004, "RSS (0.91, 0.92, 1.0, 2.0), RDF und Atom Feed kompatibel");
     page += "</li><li>";
     page += LoadText(13005, "Integrierter Zeitplaner zur automatischen Aktualisierung");
     page += "</li><li>";
     page += LoadText(13006, "Übersichtliche Gruppierungsmöglichkeiten");
     page += "</li><li>";
-    page += LoadText(13007, "Popups zum informieren über neue Nachrichten");
+    page += LoadText(13007, "Popups zum Informieren über neue Nachrichten");
     page += "</li><li>";
     page += LoadText(13008, "Integrierter Webbrowser zur schnellen Navigation");
     page += "</li><li>";
@@ -33,15 +33,14 @@ std::string BuildWelcomePage(const MakerSite& site) {
     page += "</li><li>";
     page += LoadText(13010, "OPML Import");
     page += "</li></ul><h4>";
-    page += LoadText(13011, "Kestrova im Internet :");
+    page += LoadText(13011, "Kestrova im Internet:");
     page += "</h4><ul><li>";
-    page += LoadText(13012, "Kestrova Webseite :");
+    page += LoadText(13012, "Kestrova Webseite:");
     page += " " + Link(site.BaseUrl(), site.Host);
     page += "</li><li>";
-    page += LoadText(13013, "Kestrova Dokumentation :");
-    page += " " + Link(site.PageUrl("/Doku.html"), site.Host + "/Doku.html");
-    page += "</li><li>";
-    page += LoadText(13014, "FAQ :");
+    // No documentation link: the maker's site has no documentation page, and a link that
+    // ends in "not found" helps nobody. The FAQ and the help command are the documentation.
+    page += LoadText(13014, "FAQ:");
     // The link goes to the lower-case page and the help command to "/FAQ.html": the maker's
     // site keeps both names, so neither address may change.
     page += " " + Link(site.PageUrl("/faq.html"), site.Host + "/FAQ.html");

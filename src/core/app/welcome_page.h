@@ -7,7 +7,7 @@
 namespace kestrova {
 
 // The page shown in the browser pane while the root of the feed tree is selected: what the
-// program can do and links to the maker's home, documentation and FAQ pages. Texts come from
+// program can do and links to the maker's home and FAQ pages. Texts come from
 // the current language, with the German built-in texts where it has none.
 std::string BuildWelcomePage(const MakerSite& site);
 

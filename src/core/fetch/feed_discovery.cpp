@@ -293,12 +293,12 @@ std::string DiscoveryProblemText(const DiscoveryResult& result) {
         return FormatLoadedText(20138, "Der Server lehnt die Anfrage mit dem Fehler %d ab.",
                                 {static_cast<long long>(read.HttpCode)});
     }
-    switch (read.Connection) {
-        case ConnectionProblem::HostNotFound:
+    switch (read.Fault) {
+        case DownloadFault::HostNotFound:
             return FormatLoadedText(20134, "Der Server %s wurde nicht gefunden.", {host});
-        case ConnectionProblem::Refused:
+        case DownloadFault::CannotConnect:
             return FormatLoadedText(20135, "Der Server %s nimmt keine Verbindung an.", {host});
-        case ConnectionProblem::SecureConnection:
+        case DownloadFault::Tls:
             return FormatLoadedText(
                 20136, "Mit dem Server %s kam keine sichere Verbindung zustande.", {host});
         default:

@@ -20,6 +20,7 @@ namespace {
 FeedResult DownloadFailure(const DownloadResult& download) {
     FeedResult result;
     result.HttpStatus = download.HttpCode;
+    result.Fault = download.Fault;
     switch (download.Status) {
         case DownloadStatus::TimedOut:
             result.Failure = FeedFailure::TimedOut;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fetch/http_download.h"
+
 namespace kestrova {
 
 // Why a feed's last update failed; None when it succeeded.
@@ -28,6 +30,8 @@ struct FeedResult {
     int NewArticles = 0;
     // The server answered "304 Not Modified": nothing was parsed or written.
     bool NotModified = false;
+    // Unreachable: what kind of transfer fault it was.
+    DownloadFault Fault = DownloadFault::None;
     // The HTTP status of the answer; 0 when none arrived.
     long HttpStatus = 0;
     // NotWellFormed: the line of the first fault, 0 when unknown.
@@ -48,12 +52,21 @@ struct FeedResult {
     static FeedResult Added(int newArticles);
 };
 
-// The reason of a failed update as shown to the user, such as "HTTP-Status 404"; empty when the
-// update succeeded.
+// The reason of a failed update in the user's language, such as "HTTP-Status 404" or "Keine
+// Verbindung zum Server möglich"; empty when the update succeeded.
 std::string FeedFailureReason(const FeedResult& result);
 
-// What a user should know about an update that succeeded, such as "read partly: not
-// well-formed at line 3: ..."; empty when there is nothing.
+// What libcurl, the server or the XML parser said about the failure, in their own words
+// ("Failed to connect to example.org port 80 ..."); empty when they said nothing that the
+// reason does not already say.
+std::string FeedFailureDetails(const FeedResult& result);
+
+// The reason, and under it a details line when there are details.
+std::string FeedFailureText(const FeedResult& result);
+
+// What a user should know about an update that succeeded, such as "teilweise gelesen: Nicht
+// wohlgeformt in Zeile 3" with the parser's words on a details line; empty when there is
+// nothing.
 std::string FeedResultNote(const FeedResult& result);
 
 }  // namespace kestrova

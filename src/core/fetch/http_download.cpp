@@ -18,6 +18,7 @@ DownloadResult Perform(const std::string& url, const DownloadOptions& options, B
                                                                &curl_easy_cleanup);
     if (!handle) {
         DownloadResult result;
+        result.Fault = DownloadFault::Other;
         result.Error = "cannot create a transfer";
         return result;
     }
@@ -37,6 +38,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
         std::FILE* file = std::fopen(path.c_str(), "wbe");
         if (file == nullptr) {
             result = DownloadResult{};
+            result.Fault = DownloadFault::CannotStore;
             result.Error = "cannot create " + path;
         } else {
             result = Perform(url, options, [file](const char* data, std::size_t size) {
@@ -45,6 +47,7 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& path,
             const bool closed = std::fclose(file) == 0;
             if (result.Status == DownloadStatus::Ok && !closed) {
                 result.Status = DownloadStatus::Failed;
+                result.Fault = DownloadFault::CannotStore;
                 result.Error = "cannot write " + path;
             }
         }
@@ -60,6 +63,7 @@ DownloadResult DownloadToString(const std::string& url, std::string* body,
                                 const DownloadOptions& options) {
     if (body == nullptr) {
         DownloadResult result;
+        result.Fault = DownloadFault::Other;
         result.Error = "no place for the answer";
         return result;
     }

@@ -34,18 +34,23 @@ enum class DownloadStatus {
     HeaderTooLarge,    // a header line of the answer beyond what libcurl takes (100 KB)
 };
 
-// Why a Failed transfer got no HTTP answer, in the terms a user can act on.
-enum class ConnectionProblem {
-    None,              // an answer arrived (see HttpCode), or the failure was another one
-    HostNotFound,      // the host name is unknown
-    Refused,           // the host is known but nothing accepts the connection
-    SecureConnection,  // the TLS handshake or the server's certificate failed
-    Other,             // no answer for another reason (connection reset, ...)
+// What kind of fault ended a transfer that failed: it picks the reason the user reads, in the
+// user's language, while Error keeps libcurl's own words.
+enum class DownloadFault {
+    None,
+    HostNotFound,    // the host name does not resolve
+    CannotConnect,   // the host does not take the connection
+    Tls,             // the secure connection could not be set up or verified
+    HttpStatus,      // the server answered with an error status
+    BrokenTransfer,  // the connection broke off or the answer was garbled
+    CannotStore,     // the answer could not be written here
+    Other,
 };
 
 struct DownloadResult {
     DownloadStatus Status = DownloadStatus::Failed;
-    ConnectionProblem Connection = ConnectionProblem::None;
+    // Set when Status is Failed.
+    DownloadFault Fault = DownloadFault::None;
     // The last HTTP status seen (that of the final redirect target), 0 when none arrived.
     long HttpCode = 0;
     // A short English description for logs and tests; empty on success.

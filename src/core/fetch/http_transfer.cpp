@@ -145,33 +145,49 @@ void PrepareTransfer(CURL* curl, const std::string& url, const DownloadOptions& 
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 }
 
-namespace {
-
-// Only a transfer that got no HTTP answer at all has a connection problem.
-ConnectionProblem ConnectionProblemOf(CURLcode code, long httpCode) {
-    if (httpCode != 0) {
-        return ConnectionProblem::None;
-    }
+DownloadFault FaultOfCurlCode(CURLcode code) {
     switch (code) {
+        case CURLE_OK:
+            return DownloadFault::None;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return ConnectionProblem::HostNotFound;
+            return DownloadFault::HostNotFound;
         case CURLE_COULDNT_CONNECT:
-            return ConnectionProblem::Refused;
+            return DownloadFault::CannotConnect;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
         case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
         case CURLE_SSL_CRL_BADFILE:
-            return ConnectionProblem::SecureConnection;
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_CLIENTCERT:
+        case CURLE_USE_SSL_FAILED:
+            return DownloadFault::Tls;
+        case CURLE_HTTP_RETURNED_ERROR:
+            return DownloadFault::HttpStatus;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+        case CURLE_HTTP3:
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return DownloadFault::BrokenTransfer;
+        case CURLE_WRITE_ERROR:
+            return DownloadFault::CannotStore;
         default:
-            return ConnectionProblem::Other;
+            return DownloadFault::Other;
     }
 }
-
-}  // namespace
 
 DownloadResult FinishTransfer(CURL* curl, CURLcode code, const HttpTransfer& transfer,
                               const DownloadOptions& options) {
@@ -211,17 +227,19 @@ DownloadResult FinishTransfer(CURL* curl, CURLcode code, const HttpTransfer& tra
         result.Error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
     } else if (transfer.WriteFailed) {
         result.Status = DownloadStatus::Failed;
+        result.Fault = DownloadFault::CannotStore;
         result.Error = "cannot store the answer";
     } else if (code != CURLE_OK) {
         result.Status = DownloadStatus::Failed;
+        result.Fault = FaultOfCurlCode(code);
         result.Error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
-        result.Connection = ConnectionProblemOf(code, result.HttpCode);
     } else if (result.HttpCode == 304 && transfer.Conditional) {
         result.Status = DownloadStatus::NotModified;
     } else if (result.HttpCode < 200 || result.HttpCode > 299) {
         // An error status that slipped past CURLOPT_FAILONERROR, or a redirect without a
         // target: either way the body is not the document asked for.
         result.Status = DownloadStatus::Failed;
+        result.Fault = DownloadFault::HttpStatus;
         result.Error = "HTTP status " + std::to_string(result.HttpCode);
     } else {
         result.Status = DownloadStatus::Ok;

@@ -51,6 +51,9 @@ DownloadResult RefusedScheme();
 void PrepareTransfer(CURL* handle, const std::string& url, const DownloadOptions& options,
                      BodySink sink, HttpTransfer& transfer);
 
+// The kind of fault a libcurl result code stands for.
+DownloadFault FaultOfCurlCode(CURLcode code);
+
 // The outcome of a transfer that libcurl ended with `code`.
 DownloadResult FinishTransfer(CURL* handle, CURLcode code, const HttpTransfer& transfer,
                               const DownloadOptions& options);

@@ -114,6 +114,7 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
     if (!multi) {
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             FetchedDocument failed;
+            failed.Result.Fault = DownloadFault::Other;
             failed.Result.Error = "cannot create a transfer";
             started(i);
             finished(i, std::move(failed));

@@ -8,8 +8,7 @@
 #include "core/fetch/feed_downloader.h"
 #include "core/fetch/task_pool.h"
 #include "core/fetch/update_observer.h"
-#include "core/lang/load_text.h"
-#include "core/lang/text_format.h"
+#include "core/lang/composed_texts.h"
 #include "core/model/utf8.h"
 
 namespace kestrova {
@@ -382,8 +381,7 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
         [&](std::size_t job) {
             const PlannedFeed& feed = plan[job];
             SetDownloading(feed.Group, feed.Snapshot.Feed.ID, true);
-            observer.ShowProgress(
-                FitStatusText(LoadText(14001, "Lade Feed :") + " " + feed.Snapshot.Feed.Desc));
+            observer.ShowProgress(FitStatusText(LoadingFeedText(feed.Snapshot.Feed.Desc)));
         },
         [&](std::size_t job, FetchedDocument document) {
             auto arrived = std::make_shared<FetchedDocument>(std::move(document));
@@ -410,16 +408,14 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
     downloader_.SaveValidators();
 
     if (!observer.InTray()) {
-        observer_.load()->ShowSummary(FormatLoadedText(
-            14002, "%d von %d RSS Feeds erfolgreich aktualisiert. Sie haben %d neue Nachrichten.",
-            {succeeded, total, added}));
+        observer_.load()->ShowSummary(UpdateSummaryText(succeeded, total, added));
         return;
     }
     if (request.AllGroups && quietActive_.load() && added == 0) {
         return;
     }
-    observer_.load()->ShowPopup(FormatLoadedText(14003, "%d neue Nachrichten", {added}),
-                                kPopupAppearMs, kPopupStayMs, kPopupDisappearMs);
+    observer_.load()->ShowPopup(NewArticlesText(added), kPopupAppearMs, kPopupStayMs,
+                                kPopupDisappearMs);
     if (added > 0) {
         observer_.load()->ShowNewArticlesIcon();
     }

@@ -59,6 +59,20 @@ std::string FormatLoadedText(long id, std::string_view fallback,
     return FormatText(LoadText(id, fallback), fallback, arguments);
 }
 
+std::string FormatCountedText(long long count, TextId one, TextId many,
+                              std::initializer_list<TextArgument> arguments) {
+    if (count == 1) {
+        const auto language = CurrentLanguage();
+        const bool onlyMany = language &&
+                              !language->Lookup(LanguageFile::kTextSection, one.Id).has_value() &&
+                              language->Lookup(LanguageFile::kTextSection, many.Id).has_value();
+        if (!onlyMany) {
+            return FormatLoadedText(one.Id, one.Fallback, arguments);
+        }
+    }
+    return FormatLoadedText(many.Id, many.Fallback, arguments);
+}
+
 std::string FormatDecimal(double value) {
     // The language file names its separator; the built-in German texts use a comma.
     const std::string separator = LoadText(16101, ",");

@@ -19,6 +19,19 @@ std::string FormatText(std::string_view pattern, std::string_view fallback,
 std::string FormatLoadedText(long id, std::string_view fallback,
                              std::initializer_list<TextArgument> arguments);
 
+// A text identifier and its built-in German text.
+struct TextId {
+    long Id = 0;
+    std::string_view Fallback;
+};
+
+// The text that counts `count` things: `one` when the count is 1, `many` otherwise ("1 neue
+// Nachricht", "0 neue Nachrichten", "2 neue Nachrichten"; English counts the same way), filled
+// like FormatLoadedText. A language file that translates only `many` has it used for 1 as well:
+// a wrong number reads better than a sentence in two languages.
+std::string FormatCountedText(long long count, TextId one, TextId many,
+                              std::initializer_list<TextArgument> arguments);
+
 // `value` with one decimal, its separator that of the interface language ("84.6" in English,
 // "84,6" in German), whatever the locale of the process.
 std::string FormatDecimal(double value);

@@ -101,20 +101,20 @@ std::string BuildUpdateCheckPage(const std::string& remote, const std::string& l
         page += LoadText(12009,
                          "Der Server war nicht erreichbar oder gab keine gültige Antwort. "
                          "Bitte versuchen Sie es später noch einmal.");
-        page += "<br><br>" + LoadText(12002, "Die Version : ") + " " + local;
+        page += "<br><br>" + LoadText(12002, "Die Version:") + " " + local;
     } else if (newer) {
         const std::string download = site.PageUrl("/Download.html");
         page += LoadText(12004, "Neue Version verfügbar");
         page += "</u></h2><hr><br>";
-        page += LoadText(12002, "Die Version : ") + " " + local;
+        page += LoadText(12002, "Die Version:") + " " + local;
         page +=
-            "<br><br>" + LoadText(12006, "Aktuelle Version : ") + EscapeHtml(remote) + "<br><br>";
-        page += LoadText(12007, "Download :") + "<a href=\"" + download + "\">" + download + "</a>";
+            "<br><br>" + LoadText(12006, "Aktuelle Version: ") + EscapeHtml(remote) + "<br><br>";
+        page += LoadText(12007, "Download: ") + "<a href=\"" + download + "\">" + download + "</a>";
     } else {
         page += LoadText(12001, "Keine neue Version verfügbar");
         page += "</u></h2><hr>";
-        page += LoadText(12002, "Die Version : ") + " " + local + " ";
-        page += LoadText(12003, " ist aktuell.");
+        page += LoadText(12002, "Die Version:") + " " + local + " ";
+        page += LoadText(12003, "ist aktuell.");
     }
     page += "</html>";
     return page;

@@ -52,7 +52,7 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     setHeader(new CSkinHeaderCtrl(Qt::Horizontal, this));
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));
+    Retranslate();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CViewRight1::OnSelectionChanged);
     header()->setSectionsClickable(true);
@@ -78,6 +78,10 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
 }
 
 CViewRight1::~CViewRight1() = default;
+
+void CViewRight1::Retranslate() {
+    model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));
+}
 
 void CViewRight1::SetPartners(CDlgLeftTree* tree, CViewRight2* browser) {
     tree_ = tree;

@@ -32,6 +32,8 @@ class CViewRight1 : public QTreeView {
 
     // Rows afresh from the store's articles, nothing selected, no page counted as shown.
     void Refill();
+    // Names the columns in the current language.
+    void Retranslate();
     void Clear();
     // Rows afresh after `addedAtTop` articles came in above the store's earlier ones: the
     // current article stays current and counts as shown, its page is left alone.

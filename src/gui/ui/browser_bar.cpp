@@ -75,7 +75,7 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
 
     // The label and the field stand beside the tool bar, not in it: in a narrow pane the bar
     // moves buttons into its overflow menu, and the field only gets narrower.
-    const QString label = Text(20009, "Adresse :");
+    const QString label = Text(20009, "Adresse:");
     addressLabel_ = new QLabel(label, this);
     addressLabel_->setObjectName("AddressLabel");
     // Measured once: a longer translation later is cut rather than moving the field.
@@ -131,7 +131,7 @@ void CViewRightToolBar::Retranslate() {
         buttons_.value(button.Command)->setText(text);
         buttons_.value(button.Command)->setToolTip(text);
     }
-    addressLabel_->setText(Text(20009, "Adresse :"));
+    addressLabel_->setText(Text(20009, "Adresse:"));
 }
 
 void CViewRightToolBar::Execute(int commandId) {

@@ -127,6 +127,14 @@ void CViewRight2::LoadRemoteContent() {
     }
 }
 
+bool CViewRight2::RebuildPage() {
+    if (!builder_ || !CGeneratedPages::IsGenerated(url())) {
+        return false;
+    }
+    ShowBuiltPage(builtWithRemote_);
+    return true;
+}
+
 void CViewRight2::ShowBuiltPage(bool withRemoteContent) {
     builtWithRemote_ = withRemoteContent;
     ShowGenerated(builder_(withRemoteContent), generatedLink_, withRemoteContent);

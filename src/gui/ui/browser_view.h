@@ -32,6 +32,10 @@ class CViewRight2 : public QWebEngineView {
     void ShowPage(PageBuilder build, const QUrl& link, bool remoteBlocked);
     // Shows the generated page on show again, remote content included.
     void LoadRemoteContent();
+    // Makes the generated page on show anew, as it was asked for (with or without its remote
+    // content): after a switch of the language its words are those of the new one. False when
+    // no generated page is on show.
+    bool RebuildPage();
     // Follows an article's link in the pane: web addresses only. Others (file:, chrome:, ...)
     // are refused with a word in the status bar; false then.
     bool OpenFeedLink(const QString& link);

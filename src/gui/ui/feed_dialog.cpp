@@ -54,12 +54,12 @@ CDlgNewFeed::CDlgNewFeed(const CConfig& config, std::string programDirectory,
     setSizeGripEnabled(false);
 
     auto* nameLabel = new QLabel(
-        QString::fromUtf8("Bitte geben Sie den Anzeigenamen für den RSS Feed an :"), this);
+        QString::fromUtf8("Bitte geben Sie den Anzeigenamen für den RSS Feed an:"), this);
     nameLabel->setProperty(kControlIdProperty, kNameLabelId);
     nameLabel->setBuddy(name_);
     name_->setProperty(kControlIdProperty, kNameId);
     auto* urlLabel =
-        new QLabel(QString::fromUtf8("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an :"), this);
+        new QLabel(QString::fromUtf8("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an:"), this);
     urlLabel->setProperty(kControlIdProperty, kUrlLabelId);
     urlLabel->setBuddy(url_);
     url_->setProperty(kControlIdProperty, kUrlId);

@@ -15,6 +15,7 @@
 #include "core/app/move_feed.h"
 #include "core/fetch/article_merge.h"
 #include "core/fetch/feed_result.h"
+#include "core/lang/composed_texts.h"
 #include "core/lang/text_format.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
@@ -325,7 +326,7 @@ void CDlgLeftTree::EditSelection() {
 void CDlgLeftTree::EditGroup(QTreeWidgetItem* item, std::int32_t group) {
     if (core_.BusyFeed.load().Group == group || core_.Runner.IsDownloadingGroup(group)) {
         ShowMessage(this, Text(22002,
-                               "Diese Gruppe wird gerade aktualisiert.Bitte warten "
+                               "Diese Gruppe wird gerade aktualisiert. Bitte warten "
                                "Sie mit dem Umbenennen."));
         return;
     }
@@ -346,7 +347,7 @@ void CDlgLeftTree::EditFeed(QTreeWidgetItem* item, std::int32_t group, std::int3
         core_.Runner.IsDownloading(
             group, core_.Store.Group(group).Feed(static_cast<std::size_t>(feed)).ID)) {
         ShowMessage(this, Text(21002,
-                               "Dieser Feed wird gerade aktualisiert.Bitte warten "
+                               "Dieser Feed wird gerade aktualisiert. Bitte warten "
                                "Sie mit dem Umbenennen."));
         return;
     }
@@ -421,14 +422,7 @@ void CDlgLeftTree::DeleteSelection() {
         // so a hasty Return keeps it.
         const CRSSConfig& group = core_.Store.Group(g);
         const auto feeds = static_cast<long long>(group.FeedCount());
-        const QString question =
-            feeds == 0
-                ? ToQString(FormatLoadedText(
-                      19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?", {group.Name}))
-                : ToQString(FormatLoadedText(
-                      19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?",
-                      {group.Name, feeds}));
-        if (!AskYesNo(this, question, feeds > 0)) {
+        if (!AskYesNo(this, ToQString(DeleteGroupQuestion(group.Name, feeds)), feeds > 0)) {
             return;
         }
         BusyCursor busy;
@@ -442,10 +436,7 @@ void CDlgLeftTree::DeleteSelection() {
         // As for a group: when stored articles would go with the feed, Return keeps it.
         const bool articlesStored =
             FileExists(ArticleStorePath(core_.ProgramDirectory, group.Name, name));
-        if (!AskYesNo(this,
-                      ToQString(FormatLoadedText(
-                          19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?", {name})),
-                      articlesStored)) {
+        if (!AskYesNo(this, ToQString(DeleteFeedQuestion(name)), articlesStored)) {
             return;
         }
         BusyCursor busy;
@@ -528,11 +519,7 @@ void CDlgLeftTree::SingleFeedUpdateFinished(const UpdateRequest& request, int re
     if (result < 0) {
         const QString failure =
             feed ? FailureText(request.GroupIndex, feed->Feed.ID, desc) : QString();
-        emit StatusText(
-            !failure.isEmpty()
-                ? failure
-                : ToQString(FormatLoadedText(
-                      14004, "Der RSS Feed %s  konnte nicht aktualisiert werden.", {desc})));
+        emit StatusText(!failure.isEmpty() ? failure : ToQString(FeedUpdateFailedText(desc)));
         if (QTreeWidgetItem* item = feed ? FeedItem(request.GroupIndex, feed->Feed.ID) : nullptr) {
             ShowLastResult(item, request.GroupIndex, feed->Feed.ID);
         }
@@ -543,8 +530,7 @@ void CDlgLeftTree::SingleFeedUpdateFinished(const UpdateRequest& request, int re
     if (feed) {
         RefreshFeedText(request.GroupIndex, feed->Feed.ID);
     }
-    emit StatusText(ToQString(
-        FormatLoadedText(14005, "Der RSS Feed %s hat %d neue Nachrichten.", {desc, result})));
+    emit StatusText(ToQString(FeedNewArticlesText(desc, result)));
 }
 
 void CDlgLeftTree::TakeNewArticles(std::int32_t group, std::uint32_t feedId) {
@@ -621,9 +607,7 @@ QString CDlgLeftTree::FailureText(std::int32_t group, std::uint32_t feedId,
     if (!result || result->Succeeded()) {
         return QString();
     }
-    return ToQString(
-        FormatLoadedText(14004, "Der RSS Feed %s  konnte nicht aktualisiert werden.", {desc}) +
-        " (" + FeedFailureReason(*result) + ")");
+    return ToQString(FeedUpdateFailedText(desc) + " (" + FeedFailureReason(*result) + ")");
 }
 
 void CDlgLeftTree::ShowLastResult(QTreeWidgetItem* item, std::int32_t group,
@@ -636,7 +620,7 @@ void CDlgLeftTree::ShowLastResult(QTreeWidgetItem* item, std::int32_t group,
     }
     item->setIcon(
         0, QIcon::fromTheme("dialog-warning", style()->standardIcon(QStyle::SP_MessageBoxWarning)));
-    item->setToolTip(0, ToQString(FeedFailureReason(*result)));
+    item->setToolTip(0, ToQString(FeedFailureText(*result)));
 }
 
 void CDlgLeftTree::SaveSubscriptions() {

@@ -50,7 +50,7 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     settingsLayout->addWidget(autoStart_);
 
     QGroupBox* languageBox = SettingsGroupBox(this, kLanguageBoxId, "Kestrova Sprache");
-    auto* languageLabel = new QLabel(QString::fromUtf8("Sprache wählen :"), languageBox);
+    auto* languageLabel = new QLabel(QString::fromUtf8("Sprache wählen:"), languageBox);
     languageLabel->setProperty(kControlIdProperty, kLanguageLabelId);
     languageLabel->setBuddy(language_);
     language_->setProperty(kControlIdProperty, kLanguageId);

@@ -47,7 +47,7 @@ CDlgNewGroup::CDlgNewGroup(const CConfig& config, std::string programDirectory,
     setSizeGripEnabled(false);
 
     auto* label =
-        new QLabel(QString::fromUtf8("Bitte geben Sie den Namen der neuen Gruppe an :"), this);
+        new QLabel(QString::fromUtf8("Bitte geben Sie den Namen der neuen Gruppe an:"), this);
     label->setProperty(kControlIdProperty, kNameLabelId);
     label->setBuddy(name_);
     name_->setProperty(kControlIdProperty, kNameId);

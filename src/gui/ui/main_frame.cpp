@@ -21,6 +21,7 @@
 #include "core/app/app_core.h"
 #include "core/app/welcome_page.h"
 #include "core/fetch/feed_downloader.h"
+#include "core/lang/composed_texts.h"
 #include "core/model/file_problems.h"
 #include "core/model/file_utils.h"
 #include "core/opml/opml_import.h"
@@ -86,7 +87,7 @@ constexpr CommandText kCommandTexts[] = {
     {command::Exit, 24009, "Beenden"},
     {command::ToggleStatusBar, 24014, "Statusleiste"},
     {command::ToggleNavigation, 24015, "Navigationsfenster"},
-    {command::ToggleToolBar, 24016, "ToolBarleiste"},
+    {command::ToggleToolBar, 24016, "Symbolleiste"},
     {command::BrowserBack, 20001, "Zurück"},
     {command::BrowserForward, 20002, "Vorwärts"},
     {command::BrowserStop, 20003, "Abbrechen"},
@@ -420,8 +421,12 @@ void CMainFrame::ApplyLanguage() {
     UpdateToolbarTexts();
     BrowserBar()->Retranslate();
     articlePane_->BottomPane->RemoteBar->Retranslate();
-    if (feedTree_->RootSelected()) {
-        OnRootShown();  // the welcome page in the new language
+    ArticleList()->Retranslate();
+    designPage_->Retranslate();
+    // The welcome, article or update-check page on show, in the new language; the root's
+    // welcome page also when the browser is still on its way to it.
+    if (!Browser()->RebuildPage() && feedTree_->RootSelected()) {
+        OnRootShown();
     }
     navigationSheet_->setTabText(0, Text(25001, "RSS Feeds"));
     navigationSheet_->setTabText(1, Text(25002, "Einstellungen"));
@@ -560,7 +565,9 @@ void CMainFrame::SwitchRightPane(int pane) {
 
 void CMainFrame::OnRootShown() {
     ArticleList()->Clear();
-    Browser()->ShowHtml(ToQString(BuildWelcomePage(DefaultMakerSite())));
+    // Built anew when the language or the colours change.
+    Browser()->ShowPage([](bool) { return ToQString(BuildWelcomePage(DefaultMakerSite())); },
+                        QUrl(), false);
 }
 
 void CMainFrame::OnArticlesShown() {
@@ -592,8 +599,12 @@ void CMainFrame::CheckForUpdates() {
         updateCheck_->deleteLater();
         updateCheck_ = nullptr;
         QApplication::restoreOverrideCursor();
-        Browser()->ShowHtml(
-            ToQString(BuildUpdateCheckPage(*remote, core_.Version, site, ProgramPictureAddress())));
+        Browser()->ShowPage(
+            [remote, version = core_.Version, site](bool) {
+                return ToQString(
+                    BuildUpdateCheckPage(*remote, version, site, ProgramPictureAddress()));
+            },
+            QUrl(), false);
         UpdateCommandStates();
     });
     updateCheck_->start();
@@ -668,7 +679,7 @@ void CMainFrame::AnnounceNewArticles(int count) {
     if (!InTray()) {
         return;  // the window came back meanwhile: the tree shows the counts
     }
-    ShowPopup(ToQString(FormatLoadedText(14003, "%d neue Nachrichten", {count})), kPopupAppearMs,
+    ShowPopup(ToQString(NewArticlesText(count)), kPopupAppearMs,
               kPopupStayMs, kPopupDisappearMs);
     if (tray_) {
         tray_->ShowNewArticlesIcon();

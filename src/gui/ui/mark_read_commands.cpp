@@ -2,6 +2,7 @@
 
 #include "core/app/app_core.h"
 #include "core/app/mark_read.h"
+#include "core/lang/composed_texts.h"
 #include "gui/ui/article_list.h"
 #include "gui/ui/busy_cursor.h"
 #include "gui/ui/feed_tree.h"
@@ -72,8 +73,7 @@ void MarkReadCommands::Mark(std::int32_t group, std::int32_t feed) {
             }
         }
     }
-    emit StatusText(
-        ToQString(FormatLoadedText(26013, "%d Artikel als gelesen markiert.", {marked})));
+    emit StatusText(ToQString(MarkedReadText(marked)));
 }
 
 }  // namespace kestrova

@@ -80,7 +80,7 @@ CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
                                       HorizontalUnits(this, 10), VerticalUnits(this, 8));
     timeoutLayout->setSpacing(VerticalUnits(this, 4));
     timeoutLayout->addWidget(
-        Label(timeoutBox, kTimeoutLabelId, "Maximal erlaubte Zeit zum laden eines RSS Feeds."));
+        Label(timeoutBox, kTimeoutLabelId, "Maximal erlaubte Zeit zum Laden eines RSS Feeds."));
     timeoutLayout->addLayout(timeoutRow);
 
     PlaceBoxColumn(this, {intervalBox, timeoutBox}, 31, 14, 12);

@@ -17,15 +17,23 @@
 #include "gui/ui/window_translation.h"
 
 namespace kestrova {
+namespace {
+
+// Scheme n is named by text 20182 + n; the scheme's own name is the German one.
+QString SchemeName(int number) {
+    return Text(20182 + number, ColorSchemeByNumber(number).Name);
+}
+
+}  // namespace
 
 CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& theme,
                                    QWidget* parent)
     : QWidget(parent),
       store_(store),
       theme_(theme),
-      backgroundButton_(new CColorButton(QString::fromUtf8("Standard Farben"), this)),
+      backgroundButton_(new CColorButton(QString::fromUtf8("Standardfarben"), this)),
       backgroundPicker_(new CColorPicker(this)),
-      effectButton_(new CColorButton(QString::fromUtf8("Standard Farben"), this)),
+      effectButton_(new CColorButton(QString::fromUtf8("Standardfarben"), this)),
       effectPicker_(new CColorPicker(this)),
       scheme_(new QComboBox(this)) {
     setObjectName("DesignPage");
@@ -43,7 +51,7 @@ CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& th
     colors->addWidget(ColorGroup(kEffectBoxId, "Markierungsfarbe", effectButton_, effectPicker_));
     colors->addStretch();
 
-    auto* schemeLabel = new QLabel(QString::fromUtf8("Farb Schema:"), this);
+    auto* schemeLabel = new QLabel(QString::fromUtf8("Farbschema:"), this);
     schemeLabel->setProperty(kControlIdProperty, kSchemeLabelId);
     schemeLabel->setBuddy(scheme_);
     schemeLabel->setMinimumWidth(HorizontalUnits(this, 45));
@@ -67,7 +75,7 @@ CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& th
     effectPicker_->SetColor(ToQColor(store_.ColorEffect), false);
     TakePickerColors();
     for (int number = 1; number <= kColorSchemeCount; ++number) {
-        scheme_->addItem(ToQString(ColorSchemeByNumber(number).Name), number);
+        scheme_->addItem(SchemeName(number), number);
     }
     ShowSchemeInUse();
 
@@ -83,6 +91,12 @@ CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& th
     connect(effectButton_, &CColorButton::CustomColorRequested, this,
             [this] { OnCustomColorRequested(effectPicker_); });
     connect(scheme_, &QComboBox::activated, this, &CDlgStyleChanger::OnSchemeChosen);
+}
+
+void CDlgStyleChanger::Retranslate() {
+    for (int index = 0; index < scheme_->count(); ++index) {
+        scheme_->setItemText(index, SchemeName(scheme_->itemData(index).toInt()));
+    }
 }
 
 QWidget* CDlgStyleChanger::ColorGroup(int boxId, const char* title, CColorButton* button,

@@ -30,6 +30,10 @@ class CDlgStyleChanger : public QWidget {
 
     CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& theme, QWidget* parent = nullptr);
 
+    // Names the ready-made schemes in the current language; the controls of the page's section
+    // are translated by TranslateWindow.
+    void Retranslate();
+
   signals:
     // The colours in the store changed.
     void SettingsChanged();

@@ -4,11 +4,12 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
-#include "core/update/maker_site.h"
 #include "core/lang/language_file.h"
 #include "core/lang/load_text.h"
+#include "core/update/maker_site.h"
 #include "support/test_support.h"
 
 namespace kestrova {
@@ -27,20 +28,18 @@ TEST_F(WelcomePageTest, ReadsAsBuiltPieceByPieceWithTheGermanTexts) {
     const std::string expected =
         "<html><h2><u>Willkommen bei Kestrova</u></h2><hr>"
         "Kestrova ist ein leistungsstarker RSS News Reader."
-        "<h4>Funktionen :</h4><ul>"
-        "<li>RSS ( 0.91, 0.92, 1.0, 2.0 ), RDF und Atom Feed kompatibel</li>"
+        "<h4>Funktionen:</h4><ul>"
+        "<li>RSS (0.91, 0.92, 1.0, 2.0), RDF und Atom Feed kompatibel</li>"
         "<li>Integrierter Zeitplaner zur automatischen Aktualisierung</li>"
         "<li>Übersichtliche Gruppierungsmöglichkeiten</li>"
-        "<li>Popups zum informieren über neue Nachrichten</li>"
+        "<li>Popups zum Informieren über neue Nachrichten</li>"
         "<li>Integrierter Webbrowser zur schnellen Navigation</li>"
         "<li>Autostart Funktion und Erscheinen in der Taskleiste</li>"
         "<li>OPML Import</li>"
-        "</ul><h4>Kestrova im Internet :</h4><ul>"
-        "<li>Kestrova Webseite : "
+        "</ul><h4>Kestrova im Internet:</h4><ul>"
+        "<li>Kestrova Webseite: "
         "<a href=\"https://www.kestrova.org\">www.kestrova.org</a></li>"
-        "<li>Kestrova Dokumentation : "
-        "<a href=\"https://www.kestrova.org/Doku.html\">www.kestrova.org/Doku.html</a></li>"
-        "<li>FAQ : "
+        "<li>FAQ: "
         "<a href=\"https://www.kestrova.org/faq.html\">www.kestrova.org/FAQ.html</a></li>"
         "</ul></html>";
 
@@ -54,9 +53,6 @@ TEST_F(WelcomePageTest, LinksPointAtTheConfiguredSite) {
     const std::string page = BuildWelcomePage(site);
 
     EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080\">127.0.0.1:8080</a>"), std::string::npos)
-        << page;
-    EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080/Doku.html\">127.0.0.1:8080/Doku.html</a>"),
-              std::string::npos)
         << page;
     EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080/faq.html\">127.0.0.1:8080/FAQ.html</a>"),
               std::string::npos)
@@ -73,8 +69,28 @@ TEST_F(WelcomePageTest, TheLanguageReplacesItsTextsAndLeavesTheOthersGerman) {
     EXPECT_NE(page.find("<li>Questions: <a href=\"https://www.kestrova.org/faq.html\">"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("<h4>Funktionen :</h4>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<h4>Funktionen:</h4>"), std::string::npos) << page;
     EXPECT_EQ(page.find("Willkommen"), std::string::npos) << page;
+}
+
+// Every link of the page goes to a page the maker's site has: its home and its FAQ page.
+TEST_F(WelcomePageTest, EveryLinkGoesToAPageTheSiteHas) {
+    MakerSite site;
+    ASSERT_TRUE(ApplyMakerUrl(site, "http://127.0.0.1:8080"));
+    const std::set<std::string> pages = {"http://127.0.0.1:8080", "http://127.0.0.1:8080/faq.html"};
+
+    const std::string page = BuildWelcomePage(site);
+
+    std::size_t links = 0;
+    for (std::size_t at = page.find("href=\""); at != std::string::npos;
+         at = page.find("href=\"", at + 1)) {
+        const std::size_t start = at + 6;
+        const std::string target = page.substr(start, page.find('"', start) - start);
+        EXPECT_TRUE(pages.count(target)) << target;
+        ++links;
+    }
+    EXPECT_EQ(links, 2u) << page;
+    EXPECT_EQ(page.find("Doku.html"), std::string::npos) << page;
 }
 
 TEST_F(WelcomePageTest, TheShippedEnglishLanguageTranslatesTheHeading) {

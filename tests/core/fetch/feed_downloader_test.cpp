@@ -276,7 +276,10 @@ TEST_F(FeedDownloaderTest, ABrokenFeedGivesTheArticlesBeforeItsFaultWithANote) {
     ASSERT_TRUE(partly.Succeeded()) << FeedFailureReason(partly);
     EXPECT_EQ(partly.NewArticles, 2);
     EXPECT_EQ(partly.ReadPartly.rfind("not well-formed at line 1: ", 0), 0u) << partly.ReadPartly;
-    EXPECT_EQ(FeedResultNote(partly).rfind("teilweise gelesen: not well-formed at line 1", 0), 0u);
+    EXPECT_EQ(FeedResultNote(partly).rfind(
+                  "teilweise gelesen: Nicht wohlgeformt in Zeile 1\nDetails: ", 0),
+              0u)
+        << FeedResultNote(partly);
     ASSERT_EQ(Stored("Feed").size(), 2u);
     EXPECT_EQ(store.Group(group).Feed(0).Unread, 2u);
 

@@ -220,7 +220,8 @@ TEST(FeedReading, KeepsTheArticlesBeforeTheFaultOfABrokenDocument) {
     result.ReadPartly = "not well-formed at line 4: Entity 'bogus' not defined";
     EXPECT_TRUE(result.Succeeded());
     EXPECT_EQ(FeedResultNote(result),
-              "teilweise gelesen: not well-formed at line 4: Entity 'bogus' not defined");
+              "teilweise gelesen: Nicht wohlgeformt in Zeile 4\nDetails: Entity 'bogus' not "
+              "defined");
     EXPECT_EQ(FeedResultNote(FeedResult::Added(2)), "");
     // A whole document gets no note.
     EXPECT_EQ(ReadFeedBytes(start + "</channel></rss>", "", "", kNow).ReadPartly, "");

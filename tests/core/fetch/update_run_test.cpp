@@ -77,8 +77,8 @@ TEST_F(UpdateRunTest, AllGroupsRunReportsEachFeedAndTheSummary) {
         }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{
-                         "progress: Lade Feed : A", "progress: Lade Feed : B",
-                         "progress: Lade Feed : C", "progress: Lade Feed : D",
+                         "progress: Lade Feed: A", "progress: Lade Feed: B",
+                         "progress: Lade Feed: C", "progress: Lade Feed: D",
                          "summary: 3 von 4 RSS Feeds erfolgreich aktualisiert. Sie haben 7 neue "
                          "Nachrichten.",
                          "finished: 0"}));
@@ -98,7 +98,7 @@ TEST_F(UpdateRunTest, AGroupRunCoversOnlyItsGroup) {
     EXPECT_EQ(server.RequestCount("/a"), 0);
     EXPECT_EQ(server.RequestCount("/b"), 1);
     EXPECT_EQ(calls.at(calls.size() - 2),
-              "summary: 1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.");
+              "summary: 1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.");
 }
 
 TEST_F(UpdateRunTest, WithoutFeedsARunEndsWithoutAnyText) {
@@ -110,7 +110,7 @@ TEST_F(UpdateRunTest, LongStatusTextsAreCutToFiftySevenCharactersAndDots) {
     EXPECT_EQ(FitStatusText(std::string(60, 'x')), std::string(60, 'x'));
     // 61 characters, several of them two bytes long: cut by characters, never inside one.
     const std::string umlauts = "\xc3\xa4\xc3\xb6\xc3\xbc";
-    std::string text = "Lade Feed : ";
+    std::string text = "Lade Feed: ";
     while (Utf8Length(text) < 61) {
         text += umlauts;
     }
@@ -128,7 +128,7 @@ TEST_F(UpdateRunTest, HiddenWindowGetsAPopupUnlessAQuietRunFoundNothing) {
     observer.inTray = true;
 
     EXPECT_EQ(Run(UpdateRequest::AllGroupsRun(false)),
-              (std::vector<std::string>{"progress: Lade Feed : A",
+              (std::vector<std::string>{"progress: Lade Feed: A",
                                         "popup: 2 neue Nachrichten 800/5000/500",
                                         "new-articles icon", "finished: 0"}));
     // Now nothing is new: a scheduled (quiet) run stays silent, a manual one says 0.
@@ -136,13 +136,13 @@ TEST_F(UpdateRunTest, HiddenWindowGetsAPopupUnlessAQuietRunFoundNothing) {
     Run(UpdateRequest::AllGroupsRun(true));
     std::vector<std::string> calls = observer.Calls();
     EXPECT_EQ(std::vector<std::string>(calls.begin() + before, calls.end()),
-              (std::vector<std::string>{"progress: Lade Feed : A", "finished: 0"}));
+              (std::vector<std::string>{"progress: Lade Feed: A", "finished: 0"}));
 
     const std::size_t manual = calls.size();
     Run(UpdateRequest::AllGroupsRun(false));
     calls = observer.Calls();
     EXPECT_EQ(std::vector<std::string>(calls.begin() + manual, calls.end()),
-              (std::vector<std::string>{"progress: Lade Feed : A",
+              (std::vector<std::string>{"progress: Lade Feed: A",
                                         "popup: 0 neue Nachrichten 800/5000/500", "finished: 0"}));
 
     const std::size_t grouped = calls.size();
@@ -371,13 +371,29 @@ TEST_F(UpdateRunTest, EachFeedKeepsItsLastResultWithTheReasonOfAFailure) {
     const std::map<std::string, std::string> results = observer.Results();
     EXPECT_EQ(results.at("Ok"), "ok 2");
     EXPECT_EQ(results.at("Missing"), "HTTP-Status 404");
-    EXPECT_EQ(results.at("Broken").rfind("not well-formed at line 1", 0), 0u)
-        << results.at("Broken");
+    EXPECT_EQ(results.at("Broken"), "Nicht wohlgeformt in Zeile 1");
     EXPECT_EQ(results.at("Huge"), "Zu groß");
     EXPECT_EQ(results.at("Stall"), "Zeitüberschreitung");
     EXPECT_EQ(results.at("Ftp"), "Nur http- und https-Adressen sind erlaubt");
-    EXPECT_EQ(results.at("Unreachable").rfind("Server nicht erreichbar", 0), 0u)
-        << results.at("Unreachable");
+    // Our own words in German; libcurl's only on the details line.
+    EXPECT_EQ(results.at("Unreachable"), "Keine Verbindung zum Server m\xc3\xb6glich");
+    const std::optional<FeedResult> unreachable =
+        runner.LastResult(group, store.Group(group).Feed(6).ID);
+    ASSERT_TRUE(unreachable);
+    const std::string text = FeedFailureText(*unreachable);
+    EXPECT_EQ(
+        text.rfind("Keine Verbindung zum Server m\xc3\xb6glich\nDetails: Failed to connect to "
+                   "127.0.0.1 port ",
+                   0),
+        0u)
+        << text;
+    const std::optional<FeedResult> broken =
+        runner.LastResult(group, store.Group(group).Feed(2).ID);
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(FeedFailureText(*broken),
+              "Nicht wohlgeformt in Zeile 1\nDetails: " +
+                  broken->Detail.substr(std::string("not well-formed at line 1: ").size()))
+        << broken->Detail;
 
     const std::optional<FeedResult> missing =
         runner.LastResult(group, store.Group(group).Feed(1).ID);
@@ -416,7 +432,7 @@ TEST_F(UpdateRunTest, AnUnchangedFeedIsAskedForWithItsValidatorsAndNothingIsPars
     EXPECT_EQ(fullAnswers.load(), 1);
     EXPECT_EQ(observer.Results().at("Feed"), "ok 0");
     EXPECT_EQ(calls.at(calls.size() - 2),
-              "summary: 1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.");
+              "summary: 1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.");
     EXPECT_TRUE(runner.LastResult(group, store.Group(group).Feed(0).ID)->NotModified);
     EXPECT_EQ(test::ReadTextFile(storePath), stored);
     EXPECT_EQ(std::filesystem::last_write_time(storePath), written);

@@ -135,11 +135,18 @@ TEST(ShippedLanguageFiles, EnglishSummaryTextsKeepTheGermanPlaceholders) {
     const std::map<long, std::string> german = {
         {14002, "%d von %d RSS Feeds erfolgreich aktualisiert. Sie haben %d neue Nachrichten."},
         {14003, "%d neue Nachrichten"},
-        {14004, "Der RSS Feed %s  konnte nicht aktualisiert werden."},
+        {14004, "Der RSS Feed %s konnte nicht aktualisiert werden."},
         {14005, "Der RSS Feed %s hat %d neue Nachrichten."},
-        {19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen ?"},
-        {19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen ?"},
-        {19013, "Wollen Sie den Feed \"%s\" wirklich löschen ?"},
+        {19011, "Wollen Sie die Gruppe \"%s\" wirklich löschen?"},
+        {19012, "Wollen Sie die Gruppe \"%s\" mit %d Feeds wirklich löschen?"},
+        {19013, "Wollen Sie den Feed \"%s\" wirklich löschen?"},
+        {20170, "%d von %d RSS Feed erfolgreich aktualisiert. Sie haben %d neue Nachrichten."},
+        {20171, "%d von %d RSS Feeds erfolgreich aktualisiert. Sie haben %d neue Nachricht."},
+        {20172, "%d von %d RSS Feed erfolgreich aktualisiert. Sie haben %d neue Nachricht."},
+        {20173, "%d neue Nachricht"},
+        {20174, "Der RSS Feed %s hat %d neue Nachricht."},
+        {20175, "Wollen Sie die Gruppe \"%s\" mit %d Feed wirklich löschen?"},
+        {20176, "%d Artikel als gelesen markiert."},
     };
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     for (const auto& [id, defaultText] : german) {
@@ -147,6 +154,16 @@ TEST(ShippedLanguageFiles, EnglishSummaryTextsKeepTheGermanPlaceholders) {
         ASSERT_TRUE(text.has_value()) << id;
         EXPECT_EQ(Placeholders(*text), Placeholders(defaultText)) << id << ": " << *text;
         EXPECT_FALSE(Placeholders(defaultText).empty());
+    }
+}
+
+// The singular forms, the reasons of failed downloads and the colour schemes' names.
+TEST(ShippedLanguageFiles, EnglishHasTheCountedReasonAndSchemeTexts) {
+    const auto english = LoadLanguageFile(kFolder + "en-en.lng");
+    for (long id = 20170; id <= 20192; ++id) {
+        const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_FALSE(text->empty()) << id;
     }
 }
 

@@ -26,9 +26,9 @@ const std::string kNoUpdatePage =
     "<br><br><h2><u>"
     "Keine neue Version verfügbar"
     "</u></h2><hr>"
-    "Die Version : "
+    "Die Version:"
     " 0.9.8.1075 "
-    " ist aktuell."
+    "ist aktuell."
     "</html>";
 
 const std::string kCheckFailedPage =
@@ -40,7 +40,7 @@ const std::string kCheckFailedPage =
     "</u></h2><hr>"
     "Der Server war nicht erreichbar oder gab keine gültige Antwort. Bitte versuchen Sie es "
     "später noch einmal."
-    "<br><br>Die Version : "
+    "<br><br>Die Version:"
     " 0.9.8.1075"
     "</html>";
 
@@ -51,10 +51,10 @@ const std::string kNewVersionPageFor1076 =
     "<br><br><h2><u>"
     "Neue Version verfügbar"
     "</u></h2><hr><br>"
-    "Die Version : "
+    "Die Version:"
     " 0.9.8.1075"
-    "<br><br>Aktuelle Version : 0.9.8.1076<br><br>"
-    "Download :<a href=\"https://www.kestrova.org/Download.html\">"
+    "<br><br>Aktuelle Version: 0.9.8.1076<br><br>"
+    "Download: <a href=\"https://www.kestrova.org/Download.html\">"
     "https://www.kestrova.org/Download.html</a>"
     "</html>";
 
@@ -89,7 +89,7 @@ TEST_P(VersionFileTest, GivesTheVersionAndThePage) {
         EXPECT_EQ(page, kCheckFailedPage);
     } else if (GetParam().Shown == Page::NewVersion) {
         EXPECT_NE(page.find("<u>Neue Version verfügbar</u>"), std::string::npos) << page;
-        EXPECT_NE(page.find("Download :<a href=\"https://www.kestrova.org/Download.html\">"),
+        EXPECT_NE(page.find("Download: <a href=\"https://www.kestrova.org/Download.html\">"),
                   std::string::npos)
             << page;
     } else {
@@ -149,7 +149,7 @@ TEST_F(VersionCheckTest, AVersionFromTheServerCannotAddMarkupToThePage) {
         BuildUpdateCheckPage("9.0<script>alert(\"x\")</script>&'", kVersion, site);
 
     EXPECT_EQ(page.find("<script>"), std::string::npos) << page;
-    EXPECT_NE(page.find("Aktuelle Version : "
+    EXPECT_NE(page.find("Aktuelle Version: "
                         "9.0&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;&amp;&#39;<br><br>"),
               std::string::npos)
         << page;
@@ -164,7 +164,7 @@ TEST_F(VersionCheckTest, PictureAndDownloadLinkPointAtTheConfiguredSite) {
     EXPECT_NE(page.find("<img src=\"http://127.0.0.1:8080/images/KestrovaPromote.jpg\">"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("Download :<a href=\"http://127.0.0.1:8080/Download.html\">"
+    EXPECT_NE(page.find("Download: <a href=\"http://127.0.0.1:8080/Download.html\">"
                         "http://127.0.0.1:8080/Download.html</a></html>"),
               std::string::npos)
         << page;

@@ -91,7 +91,7 @@ class DesktopNotificationTest : public QObject {
         HideAndUpdate();
         QTRY_COMPARE_WITH_TIMEOUT(LoggedCalls().size(), 1, 10000);
         const QStringList fields = LoggedCalls().constFirst().split('\t');
-        QCOMPARE(fields, (QStringList{"Kestrova", "0", "kestrova", "1 neue Nachrichten",
+        QCOMPARE(fields, (QStringList{"Kestrova", "0", "kestrova", "1 neue Nachricht",
                                       "Technik &amp; Wissen", "default|Anzeigen"}));
         QCOMPARE(frame_->Notifier()->AnimState(), CTaskbarNotifier::State::Idle);
 

@@ -610,7 +610,7 @@ class DialogsTest : public QObject {
         QCOMPARE(Control<QPushButton>(&feed, CDlgNewFeed::kCancelId)->text(), QString("Cancel"));
         // Without an entry the German caption stays.
         QCOMPARE(Control<QLabel>(&feed, CDlgNewFeed::kUrlLabelId)->text(),
-                 QString("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an :"));
+                 QString("Bitte geben Sie den Pfad (URL) zu dem RSS Feed an:"));
         QCOMPARE(Control<QPushButton>(&feed, CDlgNewFeed::kOkId)->text(), QString("OK"));
 
         CDlgNewGroup group(*config_, kDirectory, -1);

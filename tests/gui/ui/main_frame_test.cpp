@@ -310,14 +310,17 @@ class MainFrameTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(technik->toolTip(0), QString("HTTP-Status 404"), 5000);
         QVERIFY(!technik->icon(0).isNull());
         QTreeWidgetItem* welt = ItemWithText(tree, "Welt");
-        QVERIFY(welt->toolTip(0).startsWith("Server nicht erreichbar"));
+        // Our reason in German, libcurl's own words only on the details line under it.
+        QVERIFY2(welt->toolTip(0).startsWith(QString::fromUtf8(
+                     "Keine Verbindung zum Server möglich\nDetails: Failed to connect to")),
+                 qPrintable(welt->toolTip(0)));
         QVERIFY(!welt->icon(0).isNull());
         // The reason also survives a rebuild of the tree, and selecting the feed says it.
         frame_->FeedTree()->RebuildTree();
         tree->setCurrentItem(ItemWithText(tree, "Technik (3)"));
         QCOMPARE(ItemWithText(tree, "Technik")->toolTip(0), QString("HTTP-Status 404"));
         QCOMPARE(frame_->StatusText(),
-                 QString("Der RSS Feed Technik  konnte nicht aktualisiert werden. "
+                 QString("Der RSS Feed Technik konnte nicht aktualisiert werden. "
                          "(HTTP-Status 404)"));
     }
 
@@ -553,7 +556,7 @@ class MainFrameTest : public QObject {
         QString message;
         CloseNextMessage(&message);
         frame_->Action(command::Properties)->trigger();
-        QCOMPARE(message, QString("Diese Gruppe wird gerade aktualisiert.Bitte warten Sie mit dem "
+        QCOMPARE(message, QString("Diese Gruppe wird gerade aktualisiert. Bitte warten Sie mit dem "
                                   "Umbenennen."));
         QCOMPARE(QString::fromStdString(core_->Store.Group(0).Name), QString("Nachrichten"));
     }
@@ -642,7 +645,7 @@ class MainFrameTest : public QObject {
             box->button(QMessageBox::Yes)->click();
         });
         QTest::keyClick(tree, Qt::Key_Delete);
-        QCOMPARE(question, QString("Wollen Sie den Feed \"Welt\" wirklich löschen ?"));
+        QCOMPARE(question, QString("Wollen Sie den Feed \"Welt\" wirklich löschen?"));
         QVERIFY(!ItemWithText(tree, "Welt"));
         QVERIFY(!FileExists(data_->File("NachrichtenWelt.config")));
         QCOMPARE(core_->Store.FeedCount.load(), 1);

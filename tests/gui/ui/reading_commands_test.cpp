@@ -239,7 +239,7 @@ class ReadingCommandsTest : public QObject {
         QTest::keyClick(Tree(), Qt::Key_F5);
         // Nothing answers on port 9: the single feed's run ends with its failure.
         QTRY_VERIFY_WITH_TIMEOUT(frame_->StatusText().startsWith(
-                                     "Der RSS Feed Technik  konnte nicht aktualisiert werden."),
+                                     "Der RSS Feed Technik konnte nicht aktualisiert werden."),
                                  kPageWait);
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), kPageWait);
         QTest::keyClick(Tree(), Qt::Key_F5, Qt::ShiftModifier);

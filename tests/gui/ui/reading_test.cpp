@@ -657,7 +657,7 @@ class ReadingTest : public QObject {
         QCOMPARE(Bar()->Button(command::BrowserBack)->toolTip(), QString("Zurück"));
         QCOMPARE(Bar()->Button(command::BrowserExternal)->toolTip(),
                  QString("Im externen Browser öffnen"));
-        QCOMPARE(Bar()->AddressLabel()->text(), QString("Adresse :"));
+        QCOMPARE(Bar()->AddressLabel()->text(), QString("Adresse:"));
         QCOMPARE(Bar()->AddressField()->width(), 250);
     }
 

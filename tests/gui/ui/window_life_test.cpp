@@ -494,7 +494,7 @@ class WindowLifeTest : public QObject {
         });
         QTest::keyClick(frame_->FeedTree()->Tree(), Qt::Key_Delete);
         QCOMPARE(question, QString("Wollen Sie die Gruppe \"Nachrichten\" mit 2 Feeds wirklich "
-                                   "löschen ?"));
+                                   "löschen?"));
         QVERIFY(ItemWithText(frame_->FeedTree()->Tree(), "Nachrichten"));
         QCOMPARE(core_->Store.FeedCount.load(), 2);
 
@@ -506,7 +506,7 @@ class WindowLifeTest : public QObject {
             QTest::keyClick(box, Qt::Key_Return);  // Yes is the default for one feed
         });
         QTest::keyClick(frame_->FeedTree()->Tree(), Qt::Key_Delete);
-        QCOMPARE(question, QString("Wollen Sie den Feed \"Welt\" wirklich löschen ?"));
+        QCOMPARE(question, QString("Wollen Sie den Feed \"Welt\" wirklich löschen?"));
         QVERIFY(!ItemWithText(frame_->FeedTree()->Tree(), "Welt"));
         std::string file = test::ReadTextFile(data_->File("Kestrova.config"));
         QVERIFY(file.find("Desc=\"Welt\"") == std::string::npos);
@@ -518,7 +518,7 @@ class WindowLifeTest : public QObject {
             QTest::keyClick(box, Qt::Key_Return);  // an empty group: Yes is the default
         });
         QTest::keyClick(frame_->FeedTree()->Tree(), Qt::Key_Delete);
-        QCOMPARE(question, QString("Wollen Sie die Gruppe \"Leer\" wirklich löschen ?"));
+        QCOMPARE(question, QString("Wollen Sie die Gruppe \"Leer\" wirklich löschen?"));
         QVERIFY(!ItemWithText(frame_->FeedTree()->Tree(), "Leer"));
         file = test::ReadTextFile(data_->File("Kestrova.config"));
         QVERIFY(file.find("<Name>Leer</Name>") == std::string::npos);
