@@ -141,7 +141,7 @@ TEST_F(CliFeedCommandsTest, AnArticleTheFeedEditedIsUpdatedInPlaceAndNotCountedA
     WriteConfig(server.Url("/daily.xml"));
     const Outcome first = Run({"update"});
     ASSERT_EQ(first.Out,
-              "1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n")
+              "1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n")
         << first.Err;
 
     // The user reads the article; the list on screen writes its read mark back.
@@ -162,7 +162,7 @@ TEST_F(CliFeedCommandsTest, AnArticleTheFeedEditedIsUpdatedInPlaceAndNotCountedA
     const Outcome second = Run({"update"});
     EXPECT_EQ(second.Exit, 0) << second.Err;
     EXPECT_EQ(second.Out,
-              "1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 1 neue Nachrichten.\n");
+              "1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 1 neue Nachricht.\n");
     // The feed's count is its file's: the new article and the one never read.
     EXPECT_NE(ReadTextFile(data.File("Kestrova.config")).find("Unread=\"2\""), std::string::npos);
 

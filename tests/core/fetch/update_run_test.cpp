@@ -217,8 +217,8 @@ TEST_F(UpdateRunTest, RequestsDuringARunAreJoinedOrQueuedAndNeverRefused) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "finished: 0"), 1);
     EXPECT_EQ(calls.back(), "finished: 2");  // the queued one-feed run, after the first
     EXPECT_NE(std::find(calls.begin(), calls.end(),
-                        "summary: 1 von 1 RSS Feeds erfolgreich aktualisiert. Sie haben 1 neue "
-                        "Nachrichten."),
+                        "summary: 1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 1 neue "
+                        "Nachricht."),
               calls.end());
 }
 

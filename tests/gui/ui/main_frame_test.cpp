@@ -365,7 +365,7 @@ class MainFrameTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
         QCOMPARE(server_->RequestCount("/technik.xml"), 1);
         QCOMPARE(server_->RequestCount("/neu.xml"), looked + 1);
-        QCOMPARE(frame_->StatusText(), QString("Der RSS Feed Neu hat 1 neue Nachrichten."));
+        QCOMPARE(frame_->StatusText(), QString("Der RSS Feed Neu hat 1 neue Nachricht."));
     }
 
     // Hidden into the tray from the settings tab, the tray menu still updates the feeds.
@@ -404,7 +404,7 @@ class MainFrameTest : public QObject {
         QTRY_COMPARE(server_->RequestCount("/welt.xml"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(frame_->Notifier()->AnimState() != CTaskbarNotifier::Idle, 10000);
         QVERIFY(core_->Runner.Running());
-        QCOMPARE(frame_->Notifier()->Caption(), QString("1 neue Nachrichten"));
+        QCOMPARE(frame_->Notifier()->Caption(), QString("1 neue Nachricht"));
         QVERIFY(frame_->TrayIcon()->ShowsNewArticlesIcon());
         *release = true;
         QTRY_VERIFY_WITH_TIMEOUT(!core_->Runner.Running(), 5000);
@@ -444,7 +444,7 @@ class MainFrameTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(frame_->StatusText().contains("RSS Feeds erfolgreich"), 10000);
         QCOMPARE(server_->RequestCount("/technik.xml"), 1);
         QCOMPARE(frame_->StatusText(), QString("1 von 2 RSS Feeds erfolgreich aktualisiert. Sie "
-                                               "haben 1 neue Nachrichten."));
+                                               "haben 1 neue Nachricht."));
         QCOMPARE(tree->currentItem(), ItemWithText(tree, "Technik (1)"));
         QCOMPARE(list->Model()->rowCount(), 3);
         QStringList titles;

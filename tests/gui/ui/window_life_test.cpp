@@ -39,6 +39,7 @@
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "support/gui_test_main.h"
+#include "support/http_test_server.h"
 #include "support/page_text.h"
 #include "support/test_support.h"
 
@@ -331,8 +332,7 @@ class WindowLifeTest : public QObject {
                                    << "<Name>Kultur</Name>"
                                    << "";
         QTest::newRow("new feed") << "Leer" << int(command::NewFeed)
-                                  << QStringList{"Radio", "http://127.0.0.1:9/r"}
-                                  << "Desc=\"Radio\""
+                                  << QStringList{"Radio", "SERVER/r"} << "Desc=\"Radio\""
                                   << "";
         QTest::newRow("renamed group")
             << "Leer" << int(command::Properties) << QStringList{"Sport"} << "<Name>Sport</Name>"
@@ -348,6 +348,11 @@ class WindowLifeTest : public QObject {
         QFETCH(QStringList, typed);
         QFETCH(QString, saved);
         QFETCH(QString, gone);
+        // A new feed's address is read before it is taken: a feed that answers.
+        test::HttpTestServer server;
+        server.Serve("/r", 200, "<rss version='2.0'><channel><title>Radio</title></channel></rss>",
+                     "application/rss+xml");
+        typed.replaceInStrings("SERVER", QString::fromStdString(server.Url("")));
         START(true);
         STEP(ExpandWithKeys("Nachrichten"));
         STEP(ClickItem(select));
