@@ -96,6 +96,14 @@ XmlFileRead LoadArticles(const std::string& path, ArticleFileMode mode, ArticleL
     return state;
 }
 
+std::uint32_t CountUnread(const ArticleList& articles) {
+    std::uint32_t unread = 0;
+    for (const CRSSFeed& article : articles) {
+        unread += article.Active && !article.Readed ? 1 : 0;
+    }
+    return unread;
+}
+
 std::uint32_t CountUnreadArticles(const std::string& path) {
     try {
         std::uint32_t unread = 0;

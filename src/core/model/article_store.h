@@ -27,6 +27,9 @@ std::string ArticleStorePath(const std::string& programDirectory, const std::str
 // and as active for the update. Never throws.
 XmlFileRead LoadArticles(const std::string& path, ArticleFileMode mode, ArticleList& articles);
 
+// The articles of the list that count as unread: active and not read.
+std::uint32_t CountUnread(const ArticleList& articles);
+
 // The articles of the file that the list shows as unread (active and not read), read without
 // keeping them; 0 for a missing or broken file, as the list would show it. Never throws.
 std::uint32_t CountUnreadArticles(const std::string& path);

@@ -241,14 +241,7 @@ void CDlgLeftTree::ShowSelection(bool force) {
             LoadArticles(ArticleStorePath(core_.ProgramDirectory, group.Name, feed.Desc),
                          ArticleFileMode::Display, core_.Store.Articles);
         }
-        std::uint32_t unread = 0;
-        for (const CRSSFeed& article : core_.Store.Articles) {
-            if (article.Active && !article.Readed) {
-                ++unread;
-            }
-        }
-        core_.Store.SetUnread(g, static_cast<std::size_t>(f), unread);
-        item->setText(0, FeedText(feed.Desc, unread));
+        ShowUnreadOfShownList(item, g, f, feed.Desc);
         ShowLastResult(item, g, feed.ID);
         const QString failure = FailureText(g, feed.ID, feed.Desc);
         if (!failure.isEmpty()) {
@@ -563,15 +556,15 @@ void CDlgLeftTree::TakeNewArticles(std::int32_t group, std::uint32_t feedId) {
         return;  // not the file the list came from; the next showing reads it
     }
     core_.Store.Articles = std::move(reread);
-    std::uint32_t unread = 0;
-    for (const CRSSFeed& article : core_.Store.Articles) {
-        if (article.Active && !article.Readed) {
-            ++unread;
-        }
-    }
-    core_.Store.SetUnread(g, static_cast<std::size_t>(f), unread);
-    item->setText(0, FeedText(feed.Desc, unread));
+    ShowUnreadOfShownList(item, g, f, feed.Desc);
     emit ArticlesAddedAtTop(core_.Store.Articles.size() - before);
+}
+
+void CDlgLeftTree::ShowUnreadOfShownList(QTreeWidgetItem* item, std::int32_t group,
+                                         std::int32_t feed, const std::string& desc) {
+    const std::uint32_t unread = CountUnread(core_.Store.Articles);
+    core_.Store.SetUnread(group, static_cast<std::size_t>(feed), unread);
+    item->setText(0, FeedText(desc, unread));
 }
 
 QTreeWidgetItem* CDlgLeftTree::FeedItem(std::int32_t group, std::uint32_t feedId) const {

@@ -129,6 +129,9 @@ class CDlgLeftTree : public QWidget {
     void SaveArticlesOf(const QTreeWidgetItem* item);
     void RemoveSelectedItem(QTreeWidgetItem* item);
     QTreeWidgetItem* FeedItem(std::int32_t group, std::uint32_t feedId) const;
+    // The unread count of the shown list becomes the feed's, in the store and on its item.
+    void ShowUnreadOfShownList(QTreeWidgetItem* item, std::int32_t group, std::int32_t feed,
+                               const std::string& desc);
     QTreeWidgetItem* GroupItem(std::int32_t group) const;
     // The feed item being dragged within the tree, if any.
     QTreeWidgetItem* DraggedFeed(const QDropEvent* event) const;
