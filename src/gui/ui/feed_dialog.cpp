@@ -206,6 +206,7 @@ bool CDlgNewFeed::ResolveFeedAddress() {
                                   searchCancelled_, [this](const QString& step) {
                                       if (searching_) {
                                           status_->setText(step);
+                                          GrowToFitText();
                                       }
                                   });
     ShowSearchEnded();
@@ -276,6 +277,7 @@ void CDlgNewFeed::ShowSearching(const std::string& url) {
     searchCancelled_ = false;
     status_->setText(ToQString(DiscoveryStepText(DiscoveryStep::ReadingAddress, url)));
     status_->show();
+    GrowToFitText();
     name_->setEnabled(false);
     url_->setEnabled(false);
     ok_->setEnabled(false);
@@ -301,6 +303,18 @@ void CDlgNewFeed::ShowRefusal(const std::string& reason) {
     status_->show();
     insist_->setText(Text(20145, "Trotzdem hinzufügen"));
     insist_->show();
+    GrowToFitText();
+}
+
+void CDlgNewFeed::GrowToFitText() {
+    // A window keeps its size when a wrapped text below the address gets longer: the dialog
+    // grows to show all of it, never cut off under the buttons.
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    if (needed > height()) {
+        resize(width(), needed);
+    }
 }
 
 void CDlgNewFeed::HideRefusal() {

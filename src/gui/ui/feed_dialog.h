@@ -87,6 +87,7 @@ class CDlgNewFeed : public QDialog {
     // The reason below the address and the button that adds the address all the same.
     void ShowRefusal(const std::string& reason);
     void HideRefusal();
+    void GrowToFitText();
 
     const CConfig& config_;
     std::string programDirectory_;

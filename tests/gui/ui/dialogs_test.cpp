@@ -480,6 +480,9 @@ class DialogsTest : public QObject {
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             if (label->isVisible() && label->buddy() == nullptr) {
                 texts << label->text();
+                // The reason is read whole: its lines are not cut off by the window.
+                QTRY_VERIFY2(label->height() >= label->heightForWidth(label->width()),
+                             qPrintable(label->text()));
             }
         }
         if (shown.isEmpty()) {
