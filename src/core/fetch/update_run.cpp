@@ -108,7 +108,8 @@ RequestOutcome UpdateRunner::Request(const UpdateRequest& request) {
     const auto covers = [&named](const std::set<FeedKey>& run) {
         return std::includes(run.begin(), run.end(), named.begin(), named.end());
     };
-    if (covers(covered_)) {
+    // Asking for everything while everything is being updated is the same run.
+    if ((request.AllGroups && runCoversAll_) || covers(covered_)) {
         if (!request.QuietWhenNothingNew) {
             quietActive_ = false;  // the user asked: the run's end is announced
         }
@@ -141,6 +142,7 @@ RequestOutcome UpdateRunner::Request(const UpdateRequest& request) {
 
 void UpdateRunner::StartWorkerLocked(const UpdateRequest& request) {
     covered_ = FeedsNamed(request);
+    runCoversAll_ = request.AllGroups;
     quietActive_ = request.QuietWhenNothingNew;
     std::lock_guard<std::mutex> lock(threadMutex_);
     // The previous worker cleared the flag as its last step, so joining it is immediate.
@@ -205,6 +207,7 @@ bool UpdateRunner::RunHere(const UpdateRequest& request) {
             return false;
         }
         covered_ = FeedsNamed(request);
+        runCoversAll_ = request.AllGroups;
         quietActive_ = request.QuietWhenNothingNew;
     }
     Work(request);
@@ -241,10 +244,12 @@ void UpdateRunner::Work(UpdateRequest request) {
             more = !exiting_.load() && TakePendingLocked(next);
             if (more) {
                 covered_ = FeedsNamed(next);
+                runCoversAll_ = next.AllGroups;
                 quietActive_ = next.QuietWhenNothingNew;
             } else {
                 pending_.clear();
                 covered_.clear();
+                runCoversAll_ = false;
                 updateRunning_ = false;
             }
         }
@@ -384,6 +389,7 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
             observer.ShowProgress(FitStatusText(LoadingFeedText(feed.Snapshot.Feed.Desc)));
         },
         [&](std::size_t job, FetchedDocument document) {
+            NoLongerCovered(plan[job].Group, plan[job].Snapshot.Feed.ID);
             auto arrived = std::make_shared<FetchedDocument>(std::move(document));
             merging.Post([&, job, arrived] {
                 const PlannedFeed& feed = plan[job];
@@ -421,11 +427,21 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
     }
 }
 
+void UpdateRunner::NoLongerCovered(std::int32_t group, std::uint32_t feedId) {
+    std::lock_guard<std::mutex> queue(queueMutex_);
+    covered_.erase({group, feedId});
+}
+
 void UpdateRunner::RunSingleFeed(const UpdateRequest& request) {
     const std::optional<FeedSnapshot> feed =
         request.FeedIndex >= 0
             ? store_.Snapshot(request.GroupIndex, static_cast<std::size_t>(request.FeedIndex))
             : std::nullopt;
+    // Its one feed is asked for at once; the moment its answer arrives is not seen from here,
+    // so a later request for it is queued rather than taken for this run.
+    if (feed) {
+        NoLongerCovered(request.GroupIndex, feed->Feed.ID);
+    }
     busyFeed_ = FeedPosition{};
     const FeedResult result = downloader_.Update(request.GroupIndex, request.FeedIndex, true,
                                                  *observer_.load(), &exiting_);

@@ -125,6 +125,8 @@ class UpdateRunner {
     void RunSingleFeed(const UpdateRequest& request);
     void RecordResult(std::int32_t group, std::uint32_t feedId, const FeedResult& result);
     void SetDownloading(std::int32_t group, std::uint32_t feedId, bool downloading);
+    // The feed's answer has arrived: a request for it from now on waits for the next run.
+    void NoLongerCovered(std::int32_t group, std::uint32_t feedId);
 
     CConfig& store_;
     CRSSFeedDownloader& downloader_;
@@ -146,7 +148,10 @@ class UpdateRunner {
     // more or starts a new worker.
     mutable std::mutex queueMutex_;
     std::deque<PendingRequest> pending_;
+    // The feeds the current run will still read from the network: a feed leaves once its
+    // answer has arrived, since a request made after that wants what the run no longer fetches.
     std::set<FeedKey> covered_;
+    bool runCoversAll_ = false;  // the current run is an all-groups run
     // An all-groups run that a request from the user joined announces even when nothing is new.
     std::atomic<bool> quietActive_{false};
 

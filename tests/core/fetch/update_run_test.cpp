@@ -222,6 +222,43 @@ TEST_F(UpdateRunTest, RequestsDuringARunAreJoinedOrQueuedAndNeverRefused) {
               calls.end());
 }
 
+// A feed whose answer the run has already read is fetched again when asked for: the run
+// under way would not show what changed since.
+TEST_F(UpdateRunTest, AFeedTheRunHasReadAlreadyIsFetchedAgainWhenAskedFor) {
+    const std::int32_t group = store.AddGroup("G");
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    server.Handle("/slow", [this, release](const httplib::Request&, httplib::Response& response) {
+        while (!release->load() && server.Pause(5ms)) {
+        }
+        response.set_content(RssFeed(1), "application/xml");
+    });
+    server.Serve("/fast", 200, RssFeed(2));
+    AddFeed(group, "Fast", "/fast");
+    AddFeed(group, "Slow", "/slow");
+
+    ASSERT_EQ(runner.Request(UpdateRequest::GroupRun(group)), RequestOutcome::Started);
+    while (observer.Results().count("Fast") == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::AlreadyUnderWay);
+    EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 0)), RequestOutcome::Queued);
+    *release = true;
+    runner.Wait();
+    EXPECT_EQ(server.RequestCount("/fast"), 2);
+    EXPECT_EQ(server.RequestCount("/slow"), 1);
+
+    // A single feed's run reads its answer at once: asking again waits for the next run.
+    release->store(false);
+    ASSERT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::Started);
+    while (server.RequestCount("/slow") < 2) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(runner.Request(UpdateRequest::FeedRun(group, 1)), RequestOutcome::Queued);
+    *release = true;
+    runner.Wait();
+    EXPECT_EQ(server.RequestCount("/slow"), 3);
+}
+
 TEST_F(UpdateRunTest, AManualRequestJoiningAQuietRunStillGetsItsPopup) {
     const std::int32_t group = store.AddGroup("G");
     // Shared with the server's handler, which may outlive a test that failed early.
