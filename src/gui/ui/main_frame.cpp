@@ -679,8 +679,7 @@ void CMainFrame::AnnounceNewArticles(int count) {
     if (!InTray()) {
         return;  // the window came back meanwhile: the tree shows the counts
     }
-    ShowPopup(ToQString(NewArticlesText(count)), kPopupAppearMs,
-              kPopupStayMs, kPopupDisappearMs);
+    ShowPopup(ToQString(NewArticlesText(count)), kPopupAppearMs, kPopupStayMs, kPopupDisappearMs);
     if (tray_) {
         tray_->ShowNewArticlesIcon();
     }
