@@ -28,6 +28,8 @@ check_tree() {
         fail "$name: no scalable icon"
     grep -q '^\.TH KESTROVA-CLI 1' "$root/share/man/man1/kestrova-cli.1" ||
         fail "$name: no manual page"
+    grep -q '^\.TH KESTROVA 1' "$root/share/man/man1/kestrova.1" ||
+        fail "$name: no manual page of the window program"
 
     # The installed programs find the installed language files: the C locale is English.
     local listed
