@@ -59,7 +59,9 @@ check_tree "$work/prefix" prefix
     >"$work/cpack.out" 2>&1 || { cat "$work/cpack.out" >&2; fail "cpack failed"; }
 deb=$(ls "$work"/package/kestrova_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6webenginewidgets6 libxml2 libcurl4 qt6-qpa-plugins libc6; do
+# The toolbar's icons and the German texts of Qt's own dialogs come from these two as well.
+for needed in libqt6widgets6 libqt6webenginewidgets6 libxml2 libcurl4 qt6-qpa-plugins libc6 \
+    adwaita-icon-theme qt6-translations-l10n; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 dpkg-deb -c "$deb" >"$work/contents"
