@@ -75,10 +75,21 @@ std::optional<std::string> AutostartEntryContent(const std::string& programPath,
         }
         *exec += " --data-dir " + *directory;
     }
+    // TryExec is a plain string value: only its backslashes are escaped (the program path has
+    // no control characters, or the Exec quoting above would have refused it). A desktop skips
+    // the entry once the program is gone, instead of failing at every login.
+    std::string tryExec;
+    for (const char c : programPath) {
+        tryExec += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    }
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Kestrova\n"
            "Comment=News reader\n"
+           "Icon=kestrova\n"
+           "TryExec=" +
+           tryExec +
+           "\n"
            "Exec=" +
            *exec +
            "\n"

@@ -138,6 +138,24 @@ TEST(AutostartEntryContentTest, StartsTheProgramWithoutATerminal) {
     EXPECT_FALSE(AutostartEntryContent(""));
 }
 
+TEST(AutostartEntryContentTest, NamesItsIconAndTheProgramToLookForBeforeStarting) {
+    const struct {
+        std::string Program;
+        std::string TryExecLine;
+    } cases[] = {
+        {"/usr/bin/kestrova", "\nTryExec=/usr/bin/kestrova\n"},
+        {"/opt/My Apps/kestrova", "\nTryExec=/opt/My Apps/kestrova\n"},
+        {"/opt/a\\b/kestrova", "\nTryExec=/opt/a\\\\b/kestrova\n"},  // a string value's escape
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program);
+        const std::optional<std::string> entry = AutostartEntryContent(c.Program);
+        ASSERT_TRUE(entry);
+        EXPECT_NE(entry->find("\nIcon=kestrova\n"), std::string::npos) << *entry;
+        EXPECT_NE(entry->find(c.TryExecLine), std::string::npos) << *entry;
+    }
+}
+
 TEST(AutostartEntryContentTest, CarriesAChosenDataDirectoryAsOneQuotedArgument) {
     for (const std::string directory :
          {"/home/ann/News/", "/home/ann/My \"Data\" $HOME `x` \\ 100%/", "/tmp/Grüße/"}) {
