@@ -19,11 +19,13 @@
 #include "gui/ui/feed_dialog.h"
 #include "gui/ui/group_dialog.h"
 #include "gui/ui/window_translation.h"
+#include "support/control_lookup.h"
 #include "support/gui_test_main.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 
 using namespace kestrova;
+using kestrova::test::Control;
 
 namespace {
 
@@ -40,17 +42,6 @@ const char* const kDuplicateGroup = "Eine Gruppe mit diesem Namen existiert bere
 const char* const kSharedFile =
     "Mit diesem Namen würden zwei RSS Feeds dieselbe Artikeldatei verwenden. Bitte wählen Sie "
     "einen anderen Namen.";
-
-// The control with this identifier, as the language files name it.
-template <typename T>
-T* Control(QWidget* window, int id) {
-    for (T* widget : window->findChildren<T*>()) {
-        if (widget->property(kControlIdProperty).toInt() == id) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
 
 // Keeps the text of every message box that opens and closes it with its OK button.
 class MessageCatcher : public QObject {

@@ -24,12 +24,14 @@
 #include "gui/ui/settings_list.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
+#include "support/control_lookup.h"
 #include "support/gui_test_main.h"
 #include "support/http_test_server.h"
 #include "support/page_text.h"
 #include "support/test_support.h"
 
 using namespace kestrova;
+using kestrova::test::Control;
 using kestrova::test::PageText;
 
 namespace {
@@ -40,16 +42,6 @@ constexpr const char* kConfig =
     "ID=\"1\"/></Group1></GroupList><Settings Schedule=\"false\"/></Kestrova>";
 
 constexpr int kPageWait = 15000;
-
-template <typename T>
-T* Control(QWidget* window, int id) {
-    for (T* widget : window->findChildren<T*>()) {
-        if (widget->property(kControlIdProperty).toInt() == id) {
-            return widget;
-        }
-    }
-    return nullptr;
-}
 
 QStringList Items(QComboBox* box) {
     QStringList items;

@@ -46,11 +46,13 @@
 #include "gui/ui/skin_header_ctrl.h"
 #include "gui/ui/style_changer_page.h"
 #include "gui/ui/window_translation.h"
+#include "support/control_lookup.h"
 #include "support/gui_test_main.h"
 #include "support/page_text.h"
 #include "support/test_support.h"
 
 using namespace kestrova;
+using kestrova::test::Control;
 
 namespace {
 
@@ -86,16 +88,6 @@ std::string LanguageFileContent(const std::string& local, const std::string& mar
                " Zurück\n20009=" + mark + " Eine viel längere Adresse :\n13001=" + mark +
                " Willkommen\n24017=" + mark + " Datei\n24020=" + mark + " Hilfe\n";
     return content;
-}
-
-template <typename T>
-T* Control(QWidget* window, int id) {
-    for (T* widget : window->findChildren<T*>()) {
-        if (widget->property(kControlIdProperty).toInt() == id) {
-            return widget;
-        }
-    }
-    return nullptr;
 }
 
 QColor Rgb(int r, int g, int b) {
