@@ -257,25 +257,12 @@ void CMainFrame::BuildMenus() {
     UpdateMenuTitles();
 
     connect(Action(command::Exit), &QAction::triggered, this, &CMainFrame::Exit);
-    connect(Action(command::Update), &QAction::triggered, this, [this] {
-        if (InTray()) {
-            UpdateAllFeeds();
-        } else {
-            feedTree_->UpdateSelection();
-        }
-    });
+    connect(Action(command::Update), &QAction::triggered, this, &CMainFrame::UpdateAsked);
     // The tray menu's own item: the window's command is greyed out with the settings tab,
-    // but from the tray the user can always ask for the feeds, and then gets all of them
-    // when the tree is out of sight.
+    // but from the tray the user can always ask for the feeds.
     trayUpdate_ = new QAction(this);
     trayUpdate_->setIcon(ThemeIcon("view-refresh"));
-    connect(trayUpdate_, &QAction::triggered, this, [this] {
-        if (InTray() || !feedTabActive_) {
-            UpdateAllFeeds();
-        } else {
-            feedTree_->UpdateSelection();
-        }
-    });
+    connect(trayUpdate_, &QAction::triggered, this, &CMainFrame::UpdateAsked);
     connect(Action(command::Delete), &QAction::triggered, this,
             [this] { feedTree_->DeleteSelection(); });
     connect(Action(command::NewFeed), &QAction::triggered, this, [this] { feedTree_->NewFeed(); });
@@ -624,6 +611,16 @@ void CMainFrame::SetStatusText(const QString& text) {
 
 QString CMainFrame::StatusText() const {
     return statusText_->text();
+}
+
+void CMainFrame::UpdateAsked() {
+    // With the tree out of sight (hidden in the tray, or the settings tab shown) there is no
+    // selection to go by: all feeds.
+    if (InTray() || !feedTabActive_) {
+        UpdateAllFeeds();
+    } else {
+        feedTree_->UpdateSelection();
+    }
 }
 
 void CMainFrame::UpdateAllFeeds() {

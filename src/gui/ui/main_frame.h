@@ -159,6 +159,8 @@ class CMainFrame : public QMainWindow {
     void OnRootShown();
     void OnArticlesShown();
     void ImportOpmlFile();
+    // "Aktualisieren" from the menu, the toolbar or the tray: the selection, or all feeds.
+    void UpdateAsked();
     void ShowTreeMenu(int itemKind, const QPoint& globalPosition);
     void ShowWindow();
     void AnnounceNewArticles(int count);
