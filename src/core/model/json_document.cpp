@@ -52,10 +52,17 @@ std::optional<std::size_t> TooDeepAt(std::string_view text, std::size_t maxDepth
 }
 
 // "syntax error while parsing value - invalid literal; last read: 'tru}'" from the
-// exception's text, without the library's prefix and its own count of lines.
+// exception's text, without the library's prefix ("[json.exception.parse_error.101] parse
+// error at line 1, column 5: ") and its own count of lines.
 std::string ParserWords(const std::string& what) {
-    const std::size_t colon = what.find(": ");
-    std::string words = colon == std::string::npos ? what : what.substr(colon + 2);
+    std::string words = what;
+    if (const std::size_t id = words.find("] "); words.rfind('[', 0) == 0 && id != words.npos) {
+        words.erase(0, id + 2);
+    }
+    if (const std::size_t colon = words.find(": ");
+        words.rfind("parse error", 0) == 0 && colon != words.npos) {
+        words.erase(0, colon + 2);
+    }
     std::replace(words.begin(), words.end(), '\n', ' ');
     words = ToValidUtf8(words);
     if (words.size() > kMaxWordsBytes) {
