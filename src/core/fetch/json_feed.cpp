@@ -235,7 +235,8 @@ void ReadItems(const Json& root, const FeedContext& context, JsonFeedReading& re
         return;
     }
     FeedParseState state(now);
-    // The bounds of an XML feed's walk: all article text together, and the time.
+    // The bounds of an XML feed's walk: all article text together, and the time. A feed beyond
+    // them keeps the articles before.
     std::size_t textLeft = kArticleTextBudgetBytes;
     const auto deadline = std::chrono::steady_clock::now() + OutsideDocumentLimits().TimeBudget;
     for (const Json& item : *items) {
@@ -246,7 +247,14 @@ void ReadItems(const Json& root, const FeedContext& context, JsonFeedReading& re
         if (article.Title.empty()) {
             continue;
         }
-        const std::size_t text = article.Title.size() + article.Description.size();
+        // Counted with what each article takes besides its text: a document of a million tiny
+        // items must not take gigabytes either.
+        std::size_t text = sizeof(CRSSFeed) + sizeof(EarlierReading);
+        for (const std::string* field :
+             {&article.Title, &article.Description, &article.Autor, &article.Date, &article.Link,
+              &article.Image, &article.PullTime, &article.Guid}) {
+            text += field->size();
+        }
         if (text > textLeft) {
             break;
         }
