@@ -82,7 +82,6 @@ struct HostileCase {
 // The start of a JSON feed, up to its items.
 constexpr const char* kJsonFeedStart =
     "{\"version\": \"https://jsonfeed.org/version/1.1\", \"title\": \"T\", \"items\": [";
-constexpr int kJsonTinyItems = 200000;
 
 // A feed around `inside`, with the document type declaration given, if any.
 std::string Rss(const std::string& inside, const std::string& doctype = "") {
@@ -346,25 +345,6 @@ const std::vector<HostileCase>& Cases() {
              return Serve(s, body);
          },
          DownloadStatus::Ok, Document::Refused, nullptr},
-        {"JsonManyTinyItems",
-         [](HttpTestServer& s) {
-             // Each article takes many times what its item takes in the document.
-             std::string items;
-             for (int i = 0; i < kJsonTinyItems; ++i) {
-                 items +=
-                     (i == 0 ? "{\"id\":" : ",{\"id\":") + std::to_string(i) + ",\"title\":\"t\"}";
-             }
-             return Serve(s, std::string(kJsonFeedStart) + items + "]}", "application/feed+json");
-         },
-         DownloadStatus::Ok, Document::Feed,
-         [](const HttpTestServer&, const Outcome& o) {
-             // The first items, in order, up to the budget.
-             ASSERT_GT(o.Articles.size(), 100000u);
-             EXPECT_LT(o.Articles.size(), static_cast<std::size_t>(kJsonTinyItems));
-             EXPECT_EQ(o.Articles.back().Guid, std::to_string(o.Articles.size() - 1));
-             EXPECT_LE(o.Articles.size() * sizeof(CRSSFeed), kArticleTextBudgetBytes);
-         },
-         8 * kMaxBytes},
         {"JsonDeepNesting",
          [](HttpTestServer& s) {
              return Serve(s, std::string(kJsonFeedStart) + std::string(100000, '['),

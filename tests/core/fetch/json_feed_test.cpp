@@ -11,6 +11,7 @@
 #include "core/fetch/feed_reading.h"
 #include "core/fetch/feed_result.h"
 #include "core/model/json_document.h"
+#include "core/model/text_caps.h"
 #include "core/model/time_format.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
@@ -171,6 +172,33 @@ TEST(JsonFeed, ItemsWithNumericIdsAreNotNewAtTheNextUpdate) {
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[1].Guid, "8.5");
     EXPECT_EQ(stored[1].Description, "<p>Now <b>edited</b> here, and no link.</p>");
+}
+
+TEST(JsonFeed, AFeedBeyondTheArticleBudgetKeepsItsFirstItems) {
+    // The feed's picture and author go into each of its articles: a small document of many
+    // tiny items would make many times its size in articles.
+    constexpr int kItems = 10000;
+    std::string feed = R"({"version": "https://jsonfeed.org/version/1.1", "icon": ")" +
+                       ("https://example.org/" + std::string(8000, 'i')) +
+                       R"(", "author": {"name": ")" + std::string(1000, 'a') + R"("}, "items": [)";
+    for (int i = 0; i < kItems; ++i) {
+        feed += (i == 0 ? "{\"id\":" : ",{\"id\":") + std::to_string(i) + ",\"title\":\"t\"}";
+    }
+    feed += "]}";
+    ASSERT_LT(feed.size(), 300000u);
+    const FeedReading reading = ReadFeedBytes(feed, "", "", kNow);
+    ASSERT_TRUE(reading.Ok) << reading.Reason;
+    const ArticleList& articles = reading.Feed.Articles;
+    ASSERT_GT(articles.size(), static_cast<std::size_t>(kItems / 2));
+    EXPECT_LT(articles.size(), static_cast<std::size_t>(kItems));
+    EXPECT_EQ(reading.Feed.Earlier.size(), articles.size());
+    // The first items, in order.
+    EXPECT_EQ(articles.back().Guid, std::to_string(articles.size() - 1));
+    std::size_t text = 0;
+    for (const CRSSFeed& article : articles) {
+        text += article.Image.size() + article.Autor.size();
+    }
+    EXPECT_LE(text, kArticleTextBudgetBytes);
 }
 
 TEST(JsonFeed, TheTitleOfAJsonFeedIsReadForDiscovery) {
