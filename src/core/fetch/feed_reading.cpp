@@ -36,6 +36,8 @@ FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType
                           const std::atomic<bool>* cancel) {
     FeedReading reading;
     reading.Downloaded = true;
+    // A document that opens with "{" is JSON, whatever the server called it: JSON feeds come as
+    // application/feed+json, application/json and text/plain alike.
     if (StartsAsJson(bytes)) {
         JsonFeedReading json = ReadJsonFeed(bytes, address, now, cancel);
         if (cancel != nullptr && cancel->load()) {
