@@ -29,11 +29,13 @@
 #include "core/update/maker_site.h"
 #include "core/update/version_check.h"
 #include "core/update/version_fetch.h"
+#include "gui/desktop/color_scheme_portal.h"
 #include "gui/desktop/new_articles_announcer.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
 #include "gui/desktop/tray_icons.h"
+#include "gui/desktop/window_placement.h"
 #include "gui/ui/about_box.h"
 #include "gui/ui/article_columns.h"
 #include "gui/ui/article_list.h"
@@ -135,6 +137,8 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
       theme_(std::make_unique<CColorizedThemeOffice2003>()) {
     setObjectName("MainFrame");
     theme_->SetColors(core_.Store.ColorBackground, core_.Store.ColorEffect);
+    connect(new CColorSchemePortal(this), &CColorSchemePortal::PreferenceChanged, this,
+            [this](ColorSchemePreference preference) { theme_->FollowDesktop(preference); });
     setWindowTitle(Text(11001, "Kestrova"));
     setWindowIcon(ProgramIcon());
     ApplyQtTranslations();
@@ -699,7 +703,9 @@ void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int di
     if (!core_.Store.ShowPopUps) {
         return;
     }
-    if (core_.Store.DesktopNotifications &&
+    // Where the popup cannot put itself at the screen's corner, the desktop's notifications
+    // tell instead whatever the setting says; the popup stays the last resort.
+    if ((core_.Store.DesktopNotifications || !WindowsPlaceThemselves()) &&
         announcer_->AnnounceOnDesktop(text, Text(20011, "Anzeigen"))) {
         return;
     }
