@@ -33,7 +33,7 @@ pid=$!
 main_shown() { wayland_windows | grep -q '^Kestrova'; }
 main_hidden() { ! wayland_windows | grep -q '^Kestrova'; }
 window_count_is() { [ "$(wayland_windows | wc -l)" = "$1" ]; }
-wait_for 30 main_shown || fail "the main window did not appear on Wayland: $(cat "$work/program.log")"
+wait_seconds 30 main_shown || fail "the main window did not appear on Wayland: $(cat "$work/program.log")"
 grep -qi 'xcb' "$work/program.log" && fail "the program did not run natively: $(cat "$work/program.log")"
 
 # A colour of the screen, "srgb(r,g,b)", read from a fresh screenshot.
@@ -46,14 +46,14 @@ lightness() {  # 0..255 of the pixel's brightest channel
 # The feed tree's empty lower part shows the window's base colour.
 tree_light() { [ "$(lightness 120 600)" -ge 200 ]; }
 tree_dark() { [ "$(lightness 120 600)" -le 90 ]; }
-wait_for 10 tree_light || fail "a light desktop did not give a light window: $(pixel 120 600)"
+wait_seconds 10 tree_light || fail "a light desktop did not give a light window: $(pixel 120 600)"
 
 # The article pane: the welcome page is drawn by the browser engine, words on white.
 pane_drawn() {
     wayland_screenshot "$work/pane.png" "300,420 600x250" &&
         [ "$(convert "$work/pane.png" -format '%k' info:)" -gt 20 ]
 }
-wait_for 20 pane_drawn || fail "the article pane shows nothing"
+wait_seconds 20 pane_drawn || fail "the article pane shows nothing"
 
 # A menu opened by its key, and its first entry: the new-feed dialog, a window of its own.
 HOLD_MS=1500 wayland_keys -M alt -k d -m alt &
@@ -64,14 +64,14 @@ wait "$keyboard"
 [ "$(convert "$work/menu.png" -crop 200x200+20+60 -format '%k' info:)" -gt 10 ] ||
     fail "Alt+D did not open the Datei menu"
 wayland_keys -M alt -k d -m alt -k Return
-wait_for 10 window_count_is 2 || fail "the menu's Neuer Feed did not open its dialog: $(wayland_windows)"
+wait_seconds 10 window_count_is 2 || fail "the menu's Neuer Feed did not open its dialog: $(wayland_windows)"
 wayland_keys -k Escape
-wait_for 10 window_count_is 1 || fail "Escape did not close the dialog: $(wayland_windows)"
+wait_seconds 10 window_count_is 1 || fail "Escape did not close the dialog: $(wayland_windows)"
 wayland_screenshot "$PWD/wayland_journey.png"
 
 # The tray icon is an item of the StatusNotifierWatcher: a title, a picture and a menu.
 item_registered() { [ -n "$("${peers[@]}" items 2>/dev/null)" ]; }
-wait_for 10 item_registered || fail "no StatusNotifierItem registered"
+wait_seconds 10 item_registered || fail "no StatusNotifierItem registered"
 props() { "${peers[@]}" props; }
 prop() { props | python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 [ "$(prop Title)" = Kestrova ] || fail "the tray item's title: $(props)"
@@ -84,18 +84,20 @@ done
 
 # The desktop switches to dark and back while the program runs; the window follows each time.
 "${peers[@]}" scheme 1
-wait_for 10 tree_dark || fail "the window stayed light when the desktop turned dark: $(pixel 120 600)"
+wait_seconds 10 tree_dark || fail "the window stayed light when the desktop turned dark: $(pixel 120 600)"
 "${peers[@]}" scheme 2
-wait_for 10 tree_light || fail "the window stayed dark when the desktop turned light: $(pixel 120 600)"
+wait_seconds 10 tree_light || fail "the window stayed dark when the desktop turned light: $(pixel 120 600)"
 
 # A click on the icon (Activate) hides the window and the next shows it; so does the menu.
 "${peers[@]}" activate
-wait_for 10 main_hidden || fail "activating the tray icon did not hide the window"
+wait_seconds 10 main_hidden || fail "activating the tray icon did not hide the window"
 "${peers[@]}" activate
-wait_for 10 main_shown || fail "activating the tray icon again did not show the window"
+wait_seconds 10 main_shown || fail "activating the tray icon again did not show the window"
 "${peers[@]}" click Minimieren
-wait_for 10 main_hidden || fail "the tray menu's Minimieren did not hide the window"
-"${peers[@]}" menu | grep -qx Maximieren || fail "the hidden window's menu does not offer Maximieren"
+wait_seconds 10 main_hidden || fail "the tray menu's Minimieren did not hide the window"
+menu_offers() { "${peers[@]}" menu >"$work/menu.txt" && grep -qx "$1" "$work/menu.txt"; }
+wait_seconds 5 menu_offers Maximieren ||
+    fail "the hidden window's menu does not offer Maximieren: $(cat "$work/menu.txt")"
 
 # Hidden in the tray, the menu's Aktualisieren fetches a new article: the icon changes and the
 # desktop's notification tells of it (the user never asked for those instead of the popup).
@@ -103,9 +105,9 @@ printf '<rss version="2.0"><channel><title>Erster</title>%s%s</channel></rss>\n'
     "$(item Alt)" >"$work/site/erster.xml"
 "${peers[@]}" click Aktualisieren
 icon_changed() { [ "$(prop IconDigest)" != "$program_icon" ]; }
-wait_for 20 icon_changed || fail "the tray icon did not change after new articles"
+wait_seconds 20 icon_changed || fail "the tray icon did not change after new articles"
 grep -q "NewIcon" "$work/peers/tray.log" || fail "the item did not signal its new icon"
-wait_for 10 grep -q '"summary"' "$work/peers/notifications.log" ||
+wait_seconds 10 grep -q '"summary"' "$work/peers/notifications.log" ||
     fail "no desktop notification told of the new article"
 grep -q 'Erster' "$work/peers/notifications.log" ||
     fail "the notification does not name the feed: $(cat "$work/peers/notifications.log")"
@@ -113,11 +115,11 @@ main_hidden || fail "the update showed the window"
 
 # Shown again from the menu, then ended from it: the item leaves the watcher.
 "${peers[@]}" click Maximieren
-wait_for 10 main_shown || fail "the tray menu's Maximieren did not show the window"
+wait_seconds 10 main_shown || fail "the tray menu's Maximieren did not show the window"
 icon_back() { [ "$(prop IconDigest)" = "$program_icon" ]; }
-wait_for 10 icon_back || fail "the tray icon kept the new-articles picture with the window shown"
+wait_seconds 10 icon_back || fail "the tray icon kept the new-articles picture with the window shown"
 "${peers[@]}" click Beenden
-wait_for 20 program_ended || fail "the tray menu's Beenden did not end the program"
+wait_seconds 20 program_ended || fail "the tray menu's Beenden did not end the program"
 grep -q '^gone ' "$work/peers/tray.log" || fail "the tray item stayed registered"
 
 echo "1 passed, 0 failed"

@@ -35,6 +35,14 @@ start_wayland_session() {
     unset DISPLAY
 }
 
+# Like wait_for, but by the clock: each check here starts programs, which a loaded machine slows.
+wait_seconds() {  # wait_seconds SECONDS COMMAND...
+    local end=$((SECONDS + $1))
+    shift
+    while [ "$SECONDS" -lt "$end" ]; do "$@" && return 0; sleep 0.2; done
+    "$@"
+}
+
 # The titles of the program's windows on screen, one a line, read from sway's window tree.
 wayland_windows() {
     swaymsg -t get_tree 2>/dev/null | python3 -c '
