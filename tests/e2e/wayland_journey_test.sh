@@ -55,14 +55,18 @@ pane_drawn() {
 }
 wait_seconds 20 pane_drawn || fail "the article pane shows nothing"
 
-# A menu opened by its key, and its first entry: the new-feed dialog, a window of its own.
-HOLD_MS=1500 wayland_keys -M alt -k d -m alt &
+# A menu opened by its key, and its first entry: the new-feed dialog, a window of its own. The
+# menu is drawn below its title while the virtual keyboard is held.
+menu_area="0,45 300x300"
+wayland_screenshot "$work/no-menu.png" "$menu_area"
+menu_drawn() {
+    wayland_screenshot "$work/menu.png" "$menu_area" &&
+        [ "$(compare -metric AE "$work/no-menu.png" "$work/menu.png" null: 2>&1)" -gt 5000 ]
+}
+HOLD_MS=5000 wayland_keys -M alt -k d -m alt &
 keyboard=$!
-sleep 1.2
-wayland_screenshot "$work/menu.png" "0,0 300x300"
+wait_seconds 5 menu_drawn || fail "Alt+D did not open the Datei menu"
 wait "$keyboard"
-[ "$(convert "$work/menu.png" -crop 200x200+20+60 -format '%k' info:)" -gt 10 ] ||
-    fail "Alt+D did not open the Datei menu"
 wayland_keys -M alt -k d -m alt -k Return
 wait_seconds 10 window_count_is 2 || fail "the menu's Neuer Feed did not open its dialog: $(wayland_windows)"
 wayland_keys -k Escape
