@@ -20,11 +20,14 @@ start_wayland_session() {
     if [ "$(id -u)" -eq 0 ]; then
         chmod 711 "$work"
         chown -R nobody "$dir"
+        setpriv --reuid=nobody --regid=nogroup --clear-groups test -w "$dir" ||
+            { echo "nobody cannot reach $dir: a temporary folder of root's own?" >&2; return 1; }
         setpriv --reuid=nobody --regid=nogroup --clear-groups "${run[@]}" >"$work/sway.log" 2>&1 &
     else
         "${run[@]}" >"$work/sway.log" 2>&1 &
     fi
-    for _ in $(seq 100); do
+    local end=$((SECONDS + 20))
+    while [ "$SECONDS" -lt "$end" ]; do
         socket=$(compgen -G "$dir/wayland-[0-9]" | head -n 1 || true)
         [ -n "$socket" ] && compgen -G "$dir/sway-ipc.*.sock" >/dev/null && break
         sleep 0.1
