@@ -8,7 +8,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "core/fetch/http_transfer.h"
 
@@ -16,7 +15,11 @@ namespace kestrova {
 namespace {
 
 constexpr int kMaxConcurrency = 32;
-constexpr int kMinDefaultConcurrency = 8;
+// Waiting on the network costs no processor time: a run over many hosts is bounded by the
+// latency of its servers, not by the cores, which bound the parsing and merging instead
+// (MergeThreadCount). With fewer transfers than this, feeds on many slow hosts waited in
+// turn while the processor idled.
+constexpr int kDefaultConcurrency = 32;
 // How long one wait for network activity lasts at most: the abort flag and the deadlines are
 // looked at after every wait.
 constexpr int kPollMs = 100;
@@ -116,8 +119,7 @@ struct ActiveTransfer {
 }  // namespace
 
 int DefaultFetchConcurrency() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(2 * cores, kMinDefaultConcurrency, kMaxConcurrency);
+    return kDefaultConcurrency;
 }
 
 int ClampFetchConcurrency(int requested) {

@@ -146,9 +146,8 @@ TEST(ParallelFetch, AbortEndsStalledTransfersAtOnceAndStartsNoMore) {
               (std::vector<DownloadStatus>{DownloadStatus::Aborted, DownloadStatus::Aborted}));
 }
 
-TEST(ParallelFetch, TheDefaultLimitFollowsTheCoresWithinBounds) {
-    EXPECT_GE(DefaultFetchConcurrency(), 8);
-    EXPECT_LE(DefaultFetchConcurrency(), 32);
+TEST(ParallelFetch, TheDefaultLimitIsTheMostTransfersWhateverTheCores) {
+    EXPECT_EQ(DefaultFetchConcurrency(), 32);
     EXPECT_EQ(ClampFetchConcurrency(0), DefaultFetchConcurrency());
     EXPECT_EQ(ClampFetchConcurrency(3), 3);
     EXPECT_EQ(ClampFetchConcurrency(500), 32);
