@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             ArticleList stored = MakeArticles(count, 0, shared);
             const ArticleList parsed = MakeArticles(count, count, shared);
             MergeBudget budget;
-            budget.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            budget.Deadline = ThreadCpuClock::now() + std::chrono::seconds(10);
             bool complete = true;
             const auto start = std::chrono::steady_clock::now();
             const std::size_t added = MergeNewArticles(parsed, stored, {}, budget, &complete);
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             parsed.push_back(article);
         }
         MergeBudget budget;
-        budget.Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        budget.Deadline = ThreadCpuClock::now() + std::chrono::seconds(60);
         bool complete = true;
         const auto start = std::chrono::steady_clock::now();
         const std::size_t added = MergeNewArticles(parsed, stored, {}, budget, &complete);

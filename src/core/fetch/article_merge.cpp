@@ -352,9 +352,8 @@ std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
     std::size_t filled = 0;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         // Looked at every few articles: the clock costs more than comparing a typical one.
-        if (i % 64 == 0 &&
-            ((budget.Cancel != nullptr && budget.Cancel->load()) ||
-             (budget.Deadline && std::chrono::steady_clock::now() >= *budget.Deadline))) {
+        if (i % 64 == 0 && ((budget.Cancel != nullptr && budget.Cancel->load()) ||
+                            (budget.Deadline && ThreadCpuClock::now() >= *budget.Deadline))) {
             if (complete != nullptr) {
                 *complete = false;
             }

@@ -188,7 +188,7 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
         const std::string fileName = StoreFileName(current->GroupName, current->Feed.Desc);
         MergeBudget budget;
         budget.Cancel = abort;
-        budget.Deadline = std::chrono::steady_clock::now() + OutsideDocumentLimits().TimeBudget;
+        budget.Deadline = ThreadCpuClock::now() + OutsideDocumentLimits().TimeBudget;
         const MergeResult merge = MergeIntoStoreFileLocked(
             programDirectory_ + fileName, reading.Feed.Articles, reading.Feed.Earlier, budget);
         if (merge.Cancelled) {

@@ -250,7 +250,7 @@ TEST(MergeNewArticles, ManyItemsSharingADescriptionStopAtTheDeadline) {
     ArticleList stored;
     bool complete = true;
     MergeBudget budget;
-    budget.Deadline = std::chrono::steady_clock::now();  // already over
+    budget.Deadline = ThreadCpuClock::now();  // already over
     EXPECT_EQ(MergeNewArticles(parsed, stored, {}, budget, &complete), 0u);
     EXPECT_FALSE(complete);
     EXPECT_TRUE(stored.empty());
