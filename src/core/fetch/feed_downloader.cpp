@@ -122,6 +122,7 @@ FetchJob CRSSFeedDownloader::PrepareFetch(std::int32_t /*group*/, const FeedSnap
     job.Options.TimeOutSeconds = store_.TimeOut.load();
     job.Options.MaxBytes = MaxDownloadBytes;
     job.Options.UserAgent = "Kestrova/" + version_;
+    job.Options.Accept = kFeedAccept;
     job.Options.Abort = abort;
     // Validators only while the copy they stand for is still on disk: a 304 for a feed whose
     // store file is gone would leave it empty for good.
