@@ -237,8 +237,10 @@ TEST_F(CliTest, ImportOpmlKeepsWhatFitsAndFailsNamingTheFeedsLeftOut) {
     TempDir fresh;
     const Outcome imported = RunBinary({"--data-dir", fresh.Path(), "import-opml", opml});
     EXPECT_EQ(imported.Exit, kExitFailure);
-    EXPECT_EQ(imported.Err,
-              "3 Feeds wurden nicht importiert: eine Gruppe fasst höchstens 32768 Feeds.\n");
+    // In the language the program runs in: the count and the limit, on one line.
+    EXPECT_EQ(std::count(imported.Err.begin(), imported.Err.end(), '\n'), 1) << imported.Err;
+    EXPECT_EQ(imported.Err.rfind("3 ", 0), 0u) << imported.Err;
+    EXPECT_NE(imported.Err.find("32768"), std::string::npos) << imported.Err;
     // What fits was imported and saved, the later folder as well.
     const Outcome listed = RunBinary({"--data-dir", fresh.Path(), "list"});
     ASSERT_EQ(listed.Exit, kExitOk);
