@@ -10,6 +10,8 @@
 
 #include "core/model/article_store.h"
 #include "core/model/config_file.h"
+#include "core/model/thread_cpu_clock.h"
+#include "core/model/xml_writer.h"
 
 using namespace kestrova;
 
@@ -71,6 +73,23 @@ int main() {
     std::printf("  update save  %.3f s\n  update load  %.3f s (%zu read)\n", updateSave, updateLoad,
                 loaded.size());
     std::printf("  display save %.3f s\n  display load %.3f s\n", displaySave, displayLoad);
+    // The writing alone, without the disk, in processor time: steady on a loaded machine.
+    const ThreadCpuClock::time_point writeStart = ThreadCpuClock::now();
+    std::size_t written = 0;
+    for (int round = 0; round < 5; ++round) {
+        XmlWriter writer;
+        writer.StartElement("Kestrova");
+        for (const CRSSFeed& article : articles) {
+            writer.StartElement("FeedList");
+            writer.Attribute("Title", article.Title);
+            writer.Attribute("Description", article.Description);
+            writer.Attribute("Link", article.Link);
+            writer.EndElement();
+        }
+        written += writer.Finish().size();
+    }
+    std::printf("  writing 5 x %.1f MB in memory: %.3f s processor time\n", written / 5e6,
+                std::chrono::duration<double>(ThreadCpuClock::now() - writeStart).count());
 
     CConfig config;
     for (int g = 0; g < 500; ++g) {

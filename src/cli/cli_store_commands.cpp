@@ -102,7 +102,9 @@ int Articles(CliContext& context) {
 
 int ImportOpmlCommand(CliContext& context) {
     CAppCore& app = *context.App;
-    const std::vector<std::int32_t> groups = ImportOpmlGroups(app.Store, context.Arguments[0]);
+    std::size_t notImported = 0;
+    const std::vector<std::int32_t> groups =
+        ImportOpmlGroups(app.Store, context.Arguments[0], &notImported);
     if (groups.empty()) {
         context.Err << LoadText(19007, "Fehler beim Importieren der OPML Datei.") << '\n';
         return kExitFailure;
@@ -112,7 +114,13 @@ int ImportOpmlCommand(CliContext& context) {
         context.Out << EscapeField(group.Name) << '\n';
         PrintFeeds(group, context.Out);
     }
-    return Save(context);
+    // What fits is kept; the feeds left out are an error all the same.
+    const int saved = Save(context);
+    if (notImported > 0) {
+        context.Err << FeedsNotImportedText(notImported) << '\n';
+        return kExitFailure;
+    }
+    return saved;
 }
 
 int ExportOpmlFile(CliContext& context) {

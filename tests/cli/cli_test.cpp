@@ -219,6 +219,36 @@ TEST_F(CliTest, ExportedOpmlImportedIntoAnEmptyDataDirectoryGivesTheSameGroupsAn
     EXPECT_EQ(RunBinary({"--data-dir", fresh.Path(), "list"}).Out, listed.Out);
 }
 
+TEST_F(CliTest, ImportOpmlKeepsWhatFitsAndFailsNamingTheFeedsLeftOut) {
+    // Written as an export: the first folder has three feeds more than a group holds.
+    std::string content =
+        "<opml version=\"1.0\"><head><generator>Kestrova</generator></head>"
+        "<body><outline text=\"Voll\">\n";
+    for (int i = 0; i < 32768 + 3; ++i) {
+        const std::string n = std::to_string(i);
+        content += "<outline text=\"F" + n + "\" xmlUrl=\"http://example.test/" + n + "\"/>\n";
+    }
+    content +=
+        "</outline><outline text=\"Klein\"><outline text=\"Eins\" "
+        "xmlUrl=\"http://one.test/\"/></outline></body></opml>\n";
+    const std::string opml = sandbox_.File("too_many.opml");
+    WriteTextFile(opml, content);
+
+    TempDir fresh;
+    const Outcome imported = RunBinary({"--data-dir", fresh.Path(), "import-opml", opml});
+    EXPECT_EQ(imported.Exit, kExitFailure);
+    // In the language the program runs in: the count and the limit, on one line.
+    EXPECT_EQ(std::count(imported.Err.begin(), imported.Err.end(), '\n'), 1) << imported.Err;
+    EXPECT_EQ(imported.Err.rfind("3 ", 0), 0u) << imported.Err;
+    EXPECT_NE(imported.Err.find("32768"), std::string::npos) << imported.Err;
+    // What fits was imported and saved, the later folder as well.
+    const Outcome listed = RunBinary({"--data-dir", fresh.Path(), "list"});
+    ASSERT_EQ(listed.Exit, kExitOk);
+    EXPECT_NE(listed.Out.find("\n  F32767\t"), std::string::npos);
+    EXPECT_EQ(listed.Out.find("\n  F32768\t"), std::string::npos);
+    EXPECT_NE(listed.Out.find("Klein\n  Eins\t"), std::string::npos);
+}
+
 TEST_F(CliTest, ExportOpmlThatCannotWriteFailsAndSaysWhy) {
     const std::string target = sandbox_.File("missing-folder/subscriptions.opml");
     const Outcome outcome = RunBinary({"--data-dir", data_.Path(), "export-opml", target});

@@ -43,6 +43,99 @@ struct LinkAndTitleHash {
     }
 };
 
+// The stored articles without a description (deleted ones, and those the feed gave no
+// text), found by their title and link: the first of them in store order that a parsed
+// article with that title is not told apart from, without walking the others. Two articles
+// are told apart when both have a guid, or both a link and the links differ. Walking every
+// entry of a title made a feed of thousands of deleted articles that share a title (or have
+// none) take many seconds per update.
+template <typename Article>
+class TitleOnlyArticles {
+  public:
+    void Add(Article& article, std::size_t place) {
+        const Entry entry{place, &article};
+        const std::string_view title = article.Title;
+        first_.emplace(title, entry);
+        if (article.Link.empty()) {
+            firstWithoutLink_.emplace(title, entry);
+        } else {
+            firstByLink_.emplace(LinkAndTitle(article.Link, title), entry);
+        }
+        // An article that has no guid may be given one later (SetGuid); these lists drop it
+        // then, when it reaches their front.
+        if (article.Guid.empty()) {
+            withoutGuid_[title].Items.push_back(entry);
+            if (article.Link.empty()) {
+                withoutGuidOrLink_[title].Items.push_back(entry);
+            } else {
+                withoutGuidByLink_[LinkAndTitle(article.Link, title)].Items.push_back(entry);
+            }
+        }
+    }
+
+    // The first article with this title that one with `link` (empty for none) and, when
+    // `hasGuid`, a guid of its own is not told apart from; null when there is none.
+    Article* Find(const std::string& title, const std::string& link, bool hasGuid) const {
+        const std::string_view key = title;
+        const LinkAndTitle linked(link, key);
+        Entry best;
+        if (!hasGuid && link.empty()) {
+            best = FirstOf(first_, key);
+        } else if (link.empty()) {
+            best = FrontWithoutGuid(withoutGuid_, key);
+        } else if (!hasGuid) {
+            best = Earlier(FirstOf(firstByLink_, linked), FirstOf(firstWithoutLink_, key));
+        } else {
+            best = Earlier(FrontWithoutGuid(withoutGuidByLink_, linked),
+                           FrontWithoutGuid(withoutGuidOrLink_, key));
+        }
+        return best.Item;
+    }
+
+  private:
+    struct Entry {
+        std::size_t Place = 0;  // order of adding: store order, then the articles added
+        Article* Item = nullptr;
+    };
+    struct Queue {
+        std::vector<Entry> Items;
+        mutable std::size_t Front = 0;  // entries before it have been given a guid
+    };
+
+    static Entry Earlier(const Entry& a, const Entry& b) {
+        if (a.Item == nullptr) {
+            return b;
+        }
+        return b.Item == nullptr || a.Place < b.Place ? a : b;
+    }
+
+    template <typename Map, typename Key>
+    static Entry FirstOf(const Map& map, const Key& key) {
+        const auto found = map.find(key);
+        return found == map.end() ? Entry{} : found->second;
+    }
+
+    template <typename Map, typename Key>
+    static Entry FrontWithoutGuid(const Map& map, const Key& key) {
+        const auto found = map.find(key);
+        if (found == map.end()) {
+            return {};
+        }
+        const Queue& queue = found->second;
+        while (queue.Front < queue.Items.size() && !queue.Items[queue.Front].Item->Guid.empty()) {
+            ++queue.Front;
+        }
+        return queue.Front < queue.Items.size() ? queue.Items[queue.Front] : Entry{};
+    }
+
+    std::unordered_map<std::string_view, Entry> first_;
+    std::unordered_map<std::string_view, Entry> firstWithoutLink_;
+    std::unordered_map<LinkAndTitle, Entry, LinkAndTitleHash> firstByLink_;
+    std::unordered_map<std::string_view, Queue> withoutGuid_;
+    std::unordered_map<std::string_view, Queue> withoutGuidOrLink_;
+    std::unordered_map<LinkAndTitle, Queue, LinkAndTitleHash> withoutGuidByLink_;
+};
+
 // The articles a parsed one is compared with, found without walking the store: by guid, by
 // link and title, by title among the articles without a description (deleted ones), and by
 // description among the rest. Walking the whole store for every parsed article made a feed
@@ -67,7 +160,7 @@ class KnownArticles {
             byLinkAndTitle_[LinkAndTitle(article.Link, article.Title)].push_back(&article);
         }
         if (article.Description.empty()) {
-            withoutDescription_[article.Title].push_back(&article);
+            withoutDescription_.Add(article, nextPlace_++);
         } else {
             byDescription_[article.Description].push_back(&article);
         }
@@ -123,12 +216,8 @@ class KnownArticles {
             return (!guid.empty() && !candidate.Guid.empty()) ||
                    (!link.empty() && !candidate.Link.empty() && candidate.Link != link);
         };
-        if (const auto same = withoutDescription_.find(title); same != withoutDescription_.end()) {
-            for (Article* candidate : same->second) {
-                if (!other(*candidate)) {
-                    return {candidate, candidate->Link == link};
-                }
-            }
+        if (Article* candidate = withoutDescription_.Find(title, link, !guid.empty())) {
+            return {candidate, candidate->Link == link};
         }
         if (description.empty()) {
             return {};
@@ -148,8 +237,9 @@ class KnownArticles {
     using Index = std::unordered_map<std::string_view, std::vector<Article*>>;
     Index byGuid_;
     std::unordered_map<LinkAndTitle, std::vector<Article*>, LinkAndTitleHash> byLinkAndTitle_;
-    Index withoutDescription_;  // by title
+    TitleOnlyArticles<Article> withoutDescription_;
     Index byDescription_;
+    std::size_t nextPlace_ = 0;
 };
 
 template <typename Article>
@@ -262,9 +352,8 @@ std::size_t MergeNewArticles(const ArticleList& parsed, ArticleList& stored,
     std::size_t filled = 0;
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         // Looked at every few articles: the clock costs more than comparing a typical one.
-        if (i % 64 == 0 &&
-            ((budget.Cancel != nullptr && budget.Cancel->load()) ||
-             (budget.Deadline && std::chrono::steady_clock::now() >= *budget.Deadline))) {
+        if (i % 64 == 0 && ((budget.Cancel != nullptr && budget.Cancel->load()) ||
+                            (budget.Deadline && ThreadCpuClock::now() >= *budget.Deadline))) {
             if (complete != nullptr) {
                 *complete = false;
             }

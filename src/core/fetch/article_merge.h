@@ -9,6 +9,7 @@
 
 #include "core/fetch/feed_parser.h"
 #include "core/model/subscription_model.h"
+#include "core/model/thread_cpu_clock.h"
 
 namespace kestrova {
 
@@ -32,9 +33,10 @@ bool IsKnownArticle(const CRSSFeed& parsed, const EarlierReading& earlier,
 struct MergeBudget {
     // Set when the program is ending: the merge stops and nothing is written.
     const std::atomic<bool>* Cancel = nullptr;
-    // The merge stops comparing here; the articles found new until then are kept, and the
-    // rest are compared again at the next update.
-    std::optional<std::chrono::steady_clock::time_point> Deadline;
+    // The merge stops comparing when its thread's processor time (ThreadCpuClock) reaches
+    // this; the articles found new until then are kept, and the rest are compared again at
+    // the next update. Set on the thread that merges.
+    std::optional<ThreadCpuClock::time_point> Deadline;
 };
 
 // Inserts the articles of `parsed` that `stored` does not know at the top of `stored`, in

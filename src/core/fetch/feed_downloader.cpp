@@ -122,6 +122,7 @@ FetchJob CRSSFeedDownloader::PrepareFetch(std::int32_t /*group*/, const FeedSnap
     job.Options.TimeOutSeconds = store_.TimeOut.load();
     job.Options.MaxBytes = MaxDownloadBytes;
     job.Options.UserAgent = "Kestrova/" + version_;
+    job.Options.Accept = kFeedAccept;
     job.Options.Abort = abort;
     // Validators only while the copy they stand for is still on disk: a 304 for a feed whose
     // store file is gone would leave it empty for good.
@@ -188,7 +189,7 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
         const std::string fileName = StoreFileName(current->GroupName, current->Feed.Desc);
         MergeBudget budget;
         budget.Cancel = abort;
-        budget.Deadline = std::chrono::steady_clock::now() + OutsideDocumentLimits().TimeBudget;
+        budget.Deadline = ThreadCpuClock::now() + OutsideDocumentLimits().TimeBudget;
         const MergeResult merge = MergeIntoStoreFileLocked(
             programDirectory_ + fileName, reading.Feed.Articles, reading.Feed.Earlier, budget);
         if (merge.Cancelled) {

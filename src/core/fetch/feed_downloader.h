@@ -17,6 +17,13 @@ class UpdateObserver;
 // exit command still removes a file of this name left behind.
 inline constexpr const char* kDownloadFileName = "kestrovatmp.xml";
 
+// What a feed request accepts: the feed types first, then XML, then anything (a server that
+// labels its feed text/html still gets asked). JSON Feed is not named: it is not read, and a
+// server that offers it beside RSS must not be invited to prefer it.
+inline constexpr const char* kFeedAccept =
+    "application/rss+xml, application/atom+xml, application/rdf+xml, "
+    "application/xml;q=0.9, text/xml;q=0.9, */*;q=0.8";
+
 // Result codes of a feed update besides the number of new articles.
 inline constexpr int kUpdateInternalError = -1;  // out of memory, store not writable, ...
 inline constexpr int kUpdateDownloadError = -2;  // download failed or timed out, or not XML

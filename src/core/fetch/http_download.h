@@ -20,6 +20,8 @@ struct DownloadOptions {
     // If-Modified-Since when not empty, and a "304 Not Modified" then counts as NotModified.
     std::string IfNoneMatch;
     std::string IfModifiedSince;
+    // The Accept header's value; libcurl's "*/*" when empty.
+    std::string Accept;
 };
 
 enum class DownloadStatus {

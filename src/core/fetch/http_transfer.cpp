@@ -141,6 +141,9 @@ void PrepareTransfer(CURL* curl, const std::string& url, const DownloadOptions& 
             curl_slist_append(headers, ("If-Modified-Since: " + options.IfModifiedSince).c_str());
     }
     transfer.Conditional = headers != nullptr;
+    if (!options.Accept.empty()) {
+        headers = curl_slist_append(headers, ("Accept: " + options.Accept).c_str());
+    }
     transfer.Headers.reset(headers);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 }

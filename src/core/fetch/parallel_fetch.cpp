@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <set>
 
 #include "core/fetch/http_transfer.h"
 
@@ -14,7 +15,11 @@ namespace kestrova {
 namespace {
 
 constexpr int kMaxConcurrency = 32;
-constexpr int kMinDefaultConcurrency = 8;
+// Waiting on the network costs no processor time: a run over many hosts is bounded by the
+// latency of its servers, not by the cores, which bound the parsing and merging instead
+// (MergeThreadCount). With fewer transfers than this, feeds on many slow hosts waited in
+// turn while the processor idled.
+constexpr int kDefaultConcurrency = 32;
 // How long one wait for network activity lasts at most: the abort flag and the deadlines are
 // looked at after every wait.
 constexpr int kPollMs = 100;
@@ -37,9 +42,75 @@ std::string HostOf(const std::string& url) {
     return host;
 }
 
+// The jobs not yet started, queued per host, and which of them may start now: the first
+// waiting job of every host below its limit, in job order. Every address is parsed once, and
+// finding the next job to start costs the same whether ten or twenty thousand jobs wait for
+// a host that is busy; walking and parsing the waiting jobs on every pass made a run over
+// thousands of feeds on one host cost their number squared.
+class WaitingJobs {
+  public:
+    WaitingJobs(const std::vector<FetchJob>& jobs, int perHost) : perHost_(perHost) {
+        std::map<std::string, std::size_t> hostIds;
+        hostOf_.reserve(jobs.size());
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const auto [found, added] = hostIds.emplace(HostOf(jobs[i].Url), hosts_.size());
+            if (added) {
+                hosts_.emplace_back();
+            }
+            hostOf_.push_back(found->second);
+            hosts_[found->second].Waiting.push_back(i);
+        }
+        for (Host& host : hosts_) {
+            ready_.insert(host.Waiting.front());
+        }
+        waitingCount_ = jobs.size();
+    }
+
+    bool Empty() const { return waitingCount_ == 0; }
+
+    // The next job that may start, or false when every host with waiting jobs is full.
+    bool Next(std::size_t& index) {
+        if (ready_.empty()) {
+            return false;
+        }
+        index = *ready_.begin();
+        ready_.erase(ready_.begin());
+        Host& host = hosts_[hostOf_[index]];
+        host.Waiting.pop_front();
+        --waitingCount_;
+        ++host.Running;
+        if (host.Running < perHost_ && !host.Waiting.empty()) {
+            ready_.insert(host.Waiting.front());
+        }
+        return true;
+    }
+
+    // Job `index` has ended: its host has a free place again.
+    void Ended(std::size_t index) {
+        Host& host = hosts_[hostOf_[index]];
+        if (host.Running-- == perHost_ && !host.Waiting.empty()) {
+            ready_.insert(host.Waiting.front());
+        }
+    }
+
+    // Job `index` never ran (it was refused before its transfer began).
+    void NotStarted(std::size_t index) { Ended(index); }
+
+  private:
+    struct Host {
+        std::deque<std::size_t> Waiting;
+        int Running = 0;
+    };
+
+    int perHost_;
+    std::size_t waitingCount_ = 0;
+    std::vector<std::size_t> hostOf_;
+    std::vector<Host> hosts_;
+    std::set<std::size_t> ready_;
+};
+
 struct ActiveTransfer {
     std::size_t Index = 0;
-    std::string Host;
     std::string Body;
     HttpTransfer Transfer;
     CURL* Handle = nullptr;
@@ -48,8 +119,7 @@ struct ActiveTransfer {
 }  // namespace
 
 int DefaultFetchConcurrency() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(2 * cores, kMinDefaultConcurrency, kMaxConcurrency);
+    return kDefaultConcurrency;
 }
 
 int ClampFetchConcurrency(int requested) {
@@ -110,7 +180,6 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
     InitCurlOnce();
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
                                                                 &curl_multi_cleanup);
-    std::vector<bool> begun(jobs.size(), false);
     if (!multi) {
         for (std::size_t i = 0; i < jobs.size(); ++i) {
             FetchedDocument failed;
@@ -127,8 +196,7 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
                       static_cast<long>(limits_.Total));
 
     std::map<CURL*, std::unique_ptr<ActiveTransfer>> active;
-    std::map<std::string, int> perHost;
-    std::size_t firstWaiting = 0;
+    WaitingJobs waiting(jobs, limits_.PerHost);
 
     const auto end = [&](CURL* handle, CURLcode code) {
         const auto found = active.find(handle);
@@ -145,24 +213,17 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
             document.Body = std::move(transfer->Body);
         }
         curl_easy_cleanup(handle);
-        --perHost[transfer->Host];
+        waiting.Ended(transfer->Index);
         finished(transfer->Index, std::move(document));
     };
 
     const auto startWaitingJobs = [&] {
-        for (std::size_t i = firstWaiting;
-             i < jobs.size() && static_cast<int>(active.size()) < limits_.Total; ++i) {
-            if (begun[i]) {
-                continue;
-            }
-            std::string host = HostOf(jobs[i].Url);
-            if (perHost[host] >= limits_.PerHost) {
-                continue;  // later jobs to other hosts may go first
-            }
-            begun[i] = true;
+        std::size_t i = 0;
+        while (static_cast<int>(active.size()) < limits_.Total && waiting.Next(i)) {
             started(i);
             CURL* handle = HasAllowedScheme(jobs[i].Url) ? curl_easy_init() : nullptr;
             if (handle == nullptr) {
+                waiting.NotStarted(i);
                 FetchedDocument refused;
                 refused.Result = HasAllowedScheme(jobs[i].Url) ? DownloadResult{} : RefusedScheme();
                 finished(i, std::move(refused));
@@ -170,7 +231,6 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
             }
             auto transfer = std::make_unique<ActiveTransfer>();
             transfer->Index = i;
-            transfer->Host = std::move(host);
             transfer->Handle = handle;
             std::string* body = &transfer->Body;
             PrepareTransfer(
@@ -183,12 +243,8 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
             if (share_ != nullptr && share_->Handle() != nullptr) {
                 curl_easy_setopt(handle, CURLOPT_SHARE, share_->Handle());
             }
-            ++perHost[transfer->Host];
             active.emplace(handle, std::move(transfer));
             curl_multi_add_handle(multi.get(), handle);
-        }
-        while (firstWaiting < jobs.size() && begun[firstWaiting]) {
-            ++firstWaiting;
         }
     };
 
@@ -198,7 +254,7 @@ void ParallelFetch::Run(const std::vector<FetchJob>& jobs, const std::atomic<boo
         }
         startWaitingJobs();
         if (active.empty()) {
-            if (firstWaiting >= jobs.size()) {
+            if (waiting.Empty()) {
                 return;
             }
             continue;  // every job ended at once; start the next ones

@@ -29,7 +29,8 @@ struct FetchLimits {
     int PerHost = 6;
 };
 
-// The default number of transfers at once: twice the processor cores, at least 8, at most 32.
+// The default number of transfers at once: 32, whatever the cores (towards one host at most
+// PerHost of them).
 int DefaultFetchConcurrency();
 // A requested limit brought into 1..32; 0 or less gives the default.
 int ClampFetchConcurrency(int requested);

@@ -4,7 +4,7 @@
 
 namespace kestrova {
 
-TaskPool::TaskPool(int threads) {
+TaskPool::TaskPool(int threads, std::size_t maxQueued) : maxQueued_(maxQueued) {
     for (int i = 0; i < std::max(1, threads); ++i) {
         threads_.emplace_back(&TaskPool::Loop, this);
     }
@@ -16,7 +16,10 @@ TaskPool::~TaskPool() {
 
 void TaskPool::Post(std::function<void()> task) {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (maxQueued_ > 0) {
+            space_.wait(lock, [this] { return tasks_.size() < maxQueued_; });
+        }
         tasks_.push_back(std::move(task));
     }
     wake_.notify_one();
@@ -39,6 +42,7 @@ void TaskPool::Stop(bool dropQueued) {
         }
     }
     wake_.notify_all();
+    space_.notify_all();
     for (std::thread& thread : threads_) {
         if (thread.joinable()) {
             thread.join();
@@ -58,12 +62,17 @@ void TaskPool::Loop() {
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
+        space_.notify_one();
         task();
     }
 }
 
 int MergeThreadCount() {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+}
+
+int MergeQueueLength() {
+    return 2 * MergeThreadCount();
 }
 
 }  // namespace kestrova

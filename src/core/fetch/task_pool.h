@@ -13,7 +13,10 @@ namespace kestrova {
 // and merge feeds while the network thread goes on downloading.
 class TaskPool {
   public:
-    explicit TaskPool(int threads);
+    // With `maxQueued`, Post waits while that many tasks wait to begin: a poster that is
+    // faster than the threads (downloads arriving quicker than they are merged) is held back
+    // instead of piling up what the tasks hold. Zero for no bound.
+    explicit TaskPool(int threads, std::size_t maxQueued = 0);
     // Runs what is still queued, then ends the threads.
     ~TaskPool();
     TaskPool(const TaskPool&) = delete;
@@ -31,6 +34,8 @@ class TaskPool {
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable space_;
+    std::size_t maxQueued_ = 0;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
@@ -38,5 +43,9 @@ class TaskPool {
 
 // How many threads parse and merge during an update run: the cores, at least 1, at most 4.
 int MergeThreadCount();
+
+// How many finished downloads may wait for those threads: beyond it the downloads wait, so
+// that a run's memory does not grow with its number of feeds.
+int MergeQueueLength();
 
 }  // namespace kestrova

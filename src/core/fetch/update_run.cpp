@@ -1,5 +1,9 @@
 #include "core/fetch/update_run.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -13,6 +17,15 @@
 
 namespace kestrova {
 namespace {
+
+// Gives the memory a run freed back to the system. The parsing threads of a run end with it,
+// but the allocator keeps what they freed in their arenas for threads to come, and a window
+// that updated all its feeds grew by the size of a run's documents with every run.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 UpdateObserver& SilentObserver() {
     static UpdateObserver silent;
@@ -228,6 +241,7 @@ void UpdateRunner::Work(UpdateRequest request) {
             if (store_.FeedCount.load() >= 1) {
                 if (request.AllGroups || request.WholeGroup) {
                     RunFeeds(request);
+                    ReturnFreedMemory();
                 } else {
                     RunSingleFeed(request);
                     singleResult = lastSingleResult_.load();
@@ -379,7 +393,7 @@ void UpdateRunner::RunFeeds(const UpdateRequest& request) {
         jobs.push_back(downloader_.PrepareFetch(feed.Group, feed.Snapshot, &exiting_));
     }
 
-    TaskPool merging(MergeThreadCount());
+    TaskPool merging(MergeThreadCount(), static_cast<std::size_t>(MergeQueueLength()));
     ParallelFetch fetch(FetchLimits{concurrency_.load(), kTransfersPerHost}, &share_);
     fetch.Run(
         jobs, exiting_,

@@ -88,8 +88,8 @@ class UpdateRunner {
     bool Exiting() const { return exiting_.load(); }
     int LastSingleResult() const { return lastSingleResult_.load(); }
 
-    // How many transfers a run keeps going at once; 0 or less means the default (twice the
-    // cores, at least 8, at most 32). Takes effect at the next run.
+    // How many transfers a run keeps going at once; 0 or less means the default (32, which
+    // the setting may lower). Takes effect at the next run.
     void SetConcurrency(int transfers) { concurrency_ = ClampFetchConcurrency(transfers); }
     int Concurrency() const { return concurrency_.load(); }
 

@@ -1,5 +1,7 @@
 #include "core/model/xml_document.h"
 
+#include "core/model/thread_cpu_clock.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
@@ -80,7 +82,9 @@ xmlEntityPtr GetEntityWithHtmlFallback(void* userData, const xmlChar* name) {
                            reinterpret_cast<const xmlChar*>(reference.c_str()));
 }
 
-using Clock = std::chrono::steady_clock;
+// The budget counts the parsing thread's processor time: a loaded machine must not make a
+// document that parses in a fraction of its budget fail.
+using Clock = ThreadCpuClock;
 
 // What a parse checks as it goes: its deadline, whether it was cancelled, and the attributes
 // of elements that entity substitution made (the markup walk before the parse has seen all

@@ -26,8 +26,8 @@ namespace kestrova {
 // for documents from outside, whose size alone says little about the work they cause.
 struct XmlReadLimits {
     XmlMarkupLimits Markup;
-    // The parse may take this long; zero for no limit. Checked between the pieces of input
-    // libxml2 takes and at every element.
+    // The parse may use this much processor time of its thread (ThreadCpuClock); zero for no
+    // limit. Checked between the pieces of input libxml2 takes and at every element.
     std::chrono::milliseconds TimeBudget{0};
     // What all Text() calls on the document's nodes may return together; zero for no limit.
     // Text of elements nested in other elements is counted again by each enclosing Text(),

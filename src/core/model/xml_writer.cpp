@@ -1,10 +1,25 @@
 #include "core/model/xml_writer.h"
 
+#include <array>
+
 #include "core/model/file_utils.h"
 #include "core/model/utf8.h"
 
 namespace kestrova {
 namespace {
+
+// The characters written as escapes: in text, and in attribute values, where quotes and the
+// white space that attribute normalisation would turn into blanks are escaped too.
+constexpr std::array<bool, 256> SpecialCharacters(bool attribute) {
+    std::array<bool, 256> special{};
+    special['&'] = special['<'] = special['>'] = special['\r'] = true;
+    if (attribute) {
+        special['"'] = special['\n'] = special['\t'] = true;
+    }
+    return special;
+}
+constexpr std::array<bool, 256> kTextSpecial = SpecialCharacters(false);
+constexpr std::array<bool, 256> kAttributeSpecial = SpecialCharacters(true);
 
 // Appends the text with the XML escapes; in attribute values also quotes and the white
 // space characters that attribute normalisation would otherwise turn into blanks.
@@ -20,7 +35,17 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
         repaired = Utf8TruncateBytes(text, kMaxXmlValueBytes);
         text = repaired;
     }
-    for (const char c : text) {
+    // Runs of characters that need no escape are copied whole: copying character by
+    // character was a sixth of an update run that saves large stores.
+    const auto& special = attribute ? kAttributeSpecial : kTextSpecial;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!special[c]) {
+            continue;
+        }
+        out.append(text.data() + runStart, i - runStart);
+        runStart = i + 1;
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -35,19 +60,17 @@ void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
                 out += "&#13;";
                 break;
             case '"':
-                out += attribute ? "&quot;" : "\"";
+                out += "&quot;";
                 break;
             case '\n':
-                out += attribute ? "&#10;" : "\n";
+                out += "&#10;";
                 break;
-            case '\t':
-                out += attribute ? "&#9;" : "\t";
-                break;
-            default:
-                out += c;
+            default:  // '\t' in an attribute value
+                out += "&#9;";
                 break;
         }
     }
+    out.append(text.data() + runStart, text.size() - runStart);
 }
 
 }  // namespace

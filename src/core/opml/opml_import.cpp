@@ -92,7 +92,8 @@ void CollectFeeds(const XmlNode& parent, std::vector<OpmlFeed>& feeds) {
     }
 }
 
-OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
+OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document,
+                                std::size_t& notImported) {
     const XmlNode root = document.Node();
     const std::vector<XmlNode> bodies = root.SelectNodes("opml/body");
     if (bodies.empty()) {
@@ -114,10 +115,11 @@ OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
     }
     const std::int32_t group = config.AddGroup(name);
     DistinctFeedNames names(config, group);
-    for (const OpmlFeed& feed : feeds) {
-        const std::string desc = names.Take(feed.Name);
-        if (!config.AddFeed(group, feed.Url, desc)) {
-            break;  // every feed ID of the group is in use
+    for (std::size_t i = 0; i < feeds.size(); ++i) {
+        const std::string desc = names.Take(feeds[i].Name);
+        if (!config.AddFeed(group, feeds[i].Url, desc)) {
+            notImported = feeds.size() - i;  // every feed ID of the group is in use
+            break;
         }
     }
     return OpmlImportResult::Imported;
@@ -125,14 +127,23 @@ OpmlImportResult ImportDocument(CConfig& config, const XmlDocument& document) {
 
 }  // namespace
 
-OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path) {
+OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path,
+                                std::size_t* notImported) {
+    std::size_t left = 0;
+    if (notImported != nullptr) {
+        *notImported = 0;
+    }
     try {
         XmlDocument document;
         document.SetReadLimits(OutsideDocumentLimits());
         if (!document.LoadFile(path)) {
             return OpmlImportResult::Unreadable;
         }
-        return ImportDocument(config, document);
+        const OpmlImportResult result = ImportDocument(config, document, left);
+        if (notImported != nullptr) {
+            *notImported = left;
+        }
+        return result;
     } catch (...) {
         // A group created before the failure stays with the feeds added so far; the caller
         // is told that the import failed and shows nothing of it.

@@ -31,8 +31,11 @@ enum class OpmlImportResult {
 // folders (outlines inside outlines, as most readers export them) join the same group: one
 // file, one group, whatever its folders. A name that another feed of the group already has,
 // or that would share another feed's store file, gets a number ("News (2)"). Only an import
-// that yields at least one feed creates the group. Never throws.
-OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path);
+// that yields at least one feed creates the group. A group holds at most kFeedIdCount feeds
+// (each needs an ID of its own): what fits is imported, and `notImported`, when given, is set
+// to the number of feeds left out. Never throws.
+OpmlImportResult ImportOpmlFile(CConfig& config, const std::string& path,
+                                std::size_t* notImported = nullptr);
 
 // ImportOpmlFile, true when it imported.
 bool ImportOpml(CConfig& config, const std::string& path);

@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 
+#include "core/lang/text_format.h"
+#include "core/model/feed_id.h"
 #include "core/model/store_file_names.h"
 #include "core/model/text_caps.h"
 #include "core/model/text_utils.h"
@@ -55,7 +57,8 @@ std::map<std::string, int> LinkCounts(const CConfig& config, std::int32_t group)
     return counts;
 }
 
-std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body) {
+std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body,
+                                        std::size_t& notImported) {
     std::vector<std::int32_t> groups;
     for (const XmlNode& folder : ChildOutlines(body)) {
         const std::optional<std::int32_t> group = GroupNamed(config, NameOf(folder));
@@ -67,6 +70,7 @@ std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body) {
         // address: importing a file twice adds nothing, while a group that had one address
         // twice gets both back.
         std::map<std::string, int> present = LinkCounts(config, *group);
+        bool full = false;  // every feed ID of the group is in use: the rest are counted
         for (const XmlNode& outline : ChildOutlines(folder)) {
             const std::string name = CleanName(NameOf(outline));
             const std::optional<std::string> url =
@@ -78,8 +82,9 @@ std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body) {
                 --left;
                 continue;
             }
-            if (!config.AddFeed(*group, *url, names.Take(name))) {
-                break;  // every feed ID of the group is in use
+            if (full || !config.AddFeed(*group, *url, names.Take(name))) {
+                full = true;
+                ++notImported;
             }
         }
         if (std::find(groups.begin(), groups.end(), *group) == groups.end()) {
@@ -91,23 +96,40 @@ std::vector<std::int32_t> RestoreExport(CConfig& config, const XmlNode& body) {
 
 }  // namespace
 
-std::vector<std::int32_t> ImportOpmlGroups(CConfig& config, const std::string& path) {
+std::vector<std::int32_t> ImportOpmlGroups(CConfig& config, const std::string& path,
+                                           std::size_t* notImported) {
+    std::size_t left = 0;
+    if (notImported != nullptr) {
+        *notImported = 0;
+    }
     try {
         XmlDocument document;
         if (document.LoadFile(path)) {
             const XmlNode generator = document.Node().SelectSingleNode("opml/head/generator");
             const XmlNode body = document.Node().SelectSingleNode("opml/body");
             if (generator && body && generator.Text() == kOpmlExportMark) {
-                return RestoreExport(config, body);
+                std::vector<std::int32_t> groups = RestoreExport(config, body, left);
+                if (notImported != nullptr) {
+                    *notImported = left;
+                }
+                return groups;
             }
         }
     } catch (...) {
         return {};
     }
-    if (ImportOpmlFile(config, path) != OpmlImportResult::Imported) {
+    if (ImportOpmlFile(config, path, notImported) != OpmlImportResult::Imported) {
         return {};
     }
     return {config.GroupCount() - 1};
+}
+
+std::string FeedsNotImportedText(std::size_t notImported) {
+    return FormatCountedText(
+        static_cast<long long>(notImported),
+        {23100, "%d Feed wurde nicht importiert: eine Gruppe fasst höchstens %d Feeds."},
+        {23101, "%d Feeds wurden nicht importiert: eine Gruppe fasst höchstens %d Feeds."},
+        {static_cast<long long>(notImported), static_cast<long long>(kFeedIdCount)});
 }
 
 }  // namespace kestrova

@@ -480,7 +480,9 @@ void CMainFrame::ImportOpmlFile() {
     if (path.isEmpty()) {
         return;
     }
-    const std::vector<std::int32_t> groups = ImportOpmlGroups(core_.Store, FromQString(path));
+    std::size_t notImported = 0;
+    const std::vector<std::int32_t> groups =
+        ImportOpmlGroups(core_.Store, FromQString(path), &notImported);
     if (groups.empty()) {
         ShowMessage(this, Text(19007, "Fehler beim Importieren der OPML Datei."));
         return;
@@ -493,6 +495,10 @@ void CMainFrame::ImportOpmlFile() {
     feedTree_->RequestRun(groups.size() == 1 ? UpdateRequest::GroupRun(groups.front())
                                              : UpdateRequest::AllGroupsRun(true));
     UpdateCommandStates();
+    // What fits is imported and shown; the feeds left out are told all the same.
+    if (notImported > 0) {
+        ShowMessage(this, ToQString(FeedsNotImportedText(notImported)));
+    }
 }
 
 }  // namespace kestrova

@@ -139,6 +139,44 @@ TEST(IsKnownArticle, GuidsFirstThenLinksThenTitles) {
     }
 }
 
+// Several deleted entries under one title: a parsed article is the first of them in store
+// order that it is not told apart from (both with a guid, or both with links that differ).
+// An entry that takes a guid from a parsed article is told apart from the next one.
+TEST(MergeNewArticles, ADeletedEntryIsFoundAmongManyOfTheSameTitle) {
+    const std::string v1 = "https://v.example/1";
+    const std::string v2 = "https://v.example/2";
+    ArticleList stored = {Item("Daily", "", v1, "g1", false), Item("Daily", "", "", "", false),
+                          Item("Daily", "", v2, "", false), Item("Daily", "", v1, "", false)};
+    struct Step {
+        CRSSFeed parsed;
+        std::size_t added;
+        std::vector<std::string> guids;  // of the stored entries afterwards
+    };
+    const Step steps[] = {
+        {Item("Daily", "x", v1, "g1"), 0, {"g1", "", "", ""}},
+        // The same link and title, and no guid of its own yet: it takes the feed's.
+        {Item("Daily", "x", v2, "g3"), 0, {"g1", "", "g3", ""}},
+        // That one has a guid now: the first entry without guid and without link.
+        {Item("Daily", "x", v2, "g4"), 0, {"g1", "g4", "g3", ""}},
+        // Each is told apart now, and the last has another link: a new article.
+        {Item("Daily", "x", v2, "g5"), 1, {"g1", "g4", "g3", ""}},
+        // No guid: the first entry with the same link.
+        {Item("Daily", "y", v1, ""), 0, {"g1", "g4", "g3", ""}},
+        {Item("Daily", "x", v1, "g6"), 0, {"g1", "g4", "g3", "g6"}},
+        {Item("Daily", "x", "", "g7"), 1, {"g1", "g4", "g3", "g6"}},
+    };
+    for (const Step& step : steps) {
+        ArticleList merged = stored;
+        EXPECT_EQ(MergeNewArticles({step.parsed}, merged), step.added) << step.parsed.Guid;
+        stored.assign(merged.end() - 4, merged.end());
+        std::vector<std::string> guids;
+        for (const CRSSFeed& article : stored) {
+            guids.push_back(article.Guid);
+        }
+        EXPECT_EQ(guids, step.guids) << step.parsed.Guid;
+    }
+}
+
 ArticleList ReadFixture(const std::string& name) {
     const FeedReading reading = ReadFeedBytes(test::ReadTextFile(test::DataFile("feeds/" + name)),
                                               "", "https://example.org/feed", 0);
@@ -212,7 +250,7 @@ TEST(MergeNewArticles, ManyItemsSharingADescriptionStopAtTheDeadline) {
     ArticleList stored;
     bool complete = true;
     MergeBudget budget;
-    budget.Deadline = std::chrono::steady_clock::now();  // already over
+    budget.Deadline = ThreadCpuClock::now();  // already over
     EXPECT_EQ(MergeNewArticles(parsed, stored, {}, budget, &complete), 0u);
     EXPECT_FALSE(complete);
     EXPECT_TRUE(stored.empty());

@@ -87,6 +87,37 @@ TEST(ParallelFetch, KeepsToTheLimitsInAllAndPerHost) {
     EXPECT_LE(concurrency.PeakTotal(), 5);
 }
 
+TEST(ParallelFetch, AJobForAFreeHostPassesTheJobsWaitingForAFullOneAndOrderIsKept) {
+    HttpTestServer server;
+    server.Handle("/feed", [&](const httplib::Request&, httplib::Response& response) {
+        server.Pause(50ms);
+        response.set_content("<rss/>", "application/xml");
+    });
+    const std::string port = std::to_string(server.Port());
+    const std::string one = "http://127.0.0.1:" + port + "/feed";
+    const std::string other = "http://LocalHost:" + port + "/feed";
+    // Jobs 0-3 to one host, 4 to another, 5 an address that is refused, 6 to the first host.
+    std::vector<FetchJob> jobs;
+    for (const std::string& url : {one, one, one, one, other, std::string("ftp://x/"), one}) {
+        jobs.push_back(FetchJob{url, DownloadOptions{}});
+    }
+    std::atomic<bool> abort{false};
+    std::vector<std::size_t> started;
+    std::vector<std::size_t> finished;
+    ParallelFetch(FetchLimits{3, 1}, nullptr)
+        .Run(
+            jobs, abort, [&](std::size_t index) { started.push_back(index); },
+            [&](std::size_t index, FetchedDocument) { finished.push_back(index); });
+    ASSERT_EQ(started.size(), jobs.size());
+    // One transfer per host: the other host's job and the refused one go ahead at once, the
+    // first host's jobs follow one another in their order.
+    EXPECT_EQ(std::vector<std::size_t>(started.begin(), started.begin() + 3),
+              (std::vector<std::size_t>{0, 4, 5}));
+    EXPECT_EQ(std::vector<std::size_t>(started.begin() + 3, started.end()),
+              (std::vector<std::size_t>{1, 2, 3, 6}));
+    EXPECT_EQ(finished.size(), jobs.size());
+}
+
 TEST(ParallelFetch, AbortEndsStalledTransfersAtOnceAndStartsNoMore) {
     HttpTestServer server;
     server.ServeNothing("/stall");
@@ -115,9 +146,8 @@ TEST(ParallelFetch, AbortEndsStalledTransfersAtOnceAndStartsNoMore) {
               (std::vector<DownloadStatus>{DownloadStatus::Aborted, DownloadStatus::Aborted}));
 }
 
-TEST(ParallelFetch, TheDefaultLimitFollowsTheCoresWithinBounds) {
-    EXPECT_GE(DefaultFetchConcurrency(), 8);
-    EXPECT_LE(DefaultFetchConcurrency(), 32);
+TEST(ParallelFetch, TheDefaultLimitIsTheMostTransfersWhateverTheCores) {
+    EXPECT_EQ(DefaultFetchConcurrency(), 32);
     EXPECT_EQ(ClampFetchConcurrency(0), DefaultFetchConcurrency());
     EXPECT_EQ(ClampFetchConcurrency(3), 3);
     EXPECT_EQ(ClampFetchConcurrency(500), 32);

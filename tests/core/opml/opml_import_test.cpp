@@ -1,4 +1,5 @@
 #include "core/opml/opml_import.h"
+#include "core/opml/opml_restore.h"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +293,7 @@ TEST_F(OpmlImportTest, AnEmptyPathIsRefused) {
     EXPECT_EQ(config.GroupCount(), 1);
 }
 
-TEST_F(OpmlImportTest, AddingStopsWhenEveryFeedIdOfTheGroupIsTaken) {
+TEST_F(OpmlImportTest, AddingStopsWhenEveryFeedIdOfTheGroupIsTakenAndTellsWhatWasLeftOut) {
     const test::TempDir directory;
     std::string content = "<opml><head><title>Voll</title></head><body>\n";
     const int outlines = 32768 + 2;
@@ -304,7 +305,13 @@ TEST_F(OpmlImportTest, AddingStopsWhenEveryFeedIdOfTheGroupIsTaken) {
     const std::string path = directory.File("more_feeds_than_ids.opml");
     test::WriteTextFile(path, content);
 
-    ASSERT_TRUE(ImportOpml(config, path));
+    std::size_t notImported = 99;
+    ASSERT_EQ(ImportOpmlFile(config, path, &notImported), OpmlImportResult::Imported);
+    EXPECT_EQ(notImported, 2u);
+    EXPECT_EQ(FeedsNotImportedText(notImported),
+              "2 Feeds wurden nicht importiert: eine Gruppe fasst höchstens 32768 Feeds.");
+    EXPECT_EQ(FeedsNotImportedText(1),
+              "1 Feed wurde nicht importiert: eine Gruppe fasst höchstens 32768 Feeds.");
 
     const CRSSConfig& group = LastGroup(config);
     ASSERT_EQ(group.FeedCount(), 32768u);
