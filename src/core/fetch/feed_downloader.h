@@ -17,11 +17,10 @@ class UpdateObserver;
 // exit command still removes a file of this name left behind.
 inline constexpr const char* kDownloadFileName = "kestrovatmp.xml";
 
-// What a feed request accepts: the feed types first, then XML, then anything (a server that
-// labels its feed text/html still gets asked). JSON Feed is not named: it is not read, and a
-// server that offers it beside RSS must not be invited to prefer it.
+// What a feed request accepts: the feed types first (JSON Feed among them), then XML, then
+// anything (a server that labels its feed text/html still gets asked).
 inline constexpr const char* kFeedAccept =
-    "application/rss+xml, application/atom+xml, application/rdf+xml, "
+    "application/rss+xml, application/atom+xml, application/rdf+xml, application/feed+json, "
     "application/xml;q=0.9, text/xml;q=0.9, */*;q=0.8";
 
 // Result codes of a feed update besides the number of new articles.

@@ -147,7 +147,7 @@ TEST_F(FeedDownloaderTest, ValidatorsGoWithTheNextRequestWhileTheStoredCopyExist
     // The request names the feed types it takes, before XML and anything else.
     EXPECT_EQ(server.LastRequestHeader("/feed.xml", "Accept"),
               "application/rss+xml, application/atom+xml, application/rdf+xml, "
-              "application/xml;q=0.9, text/xml;q=0.9, */*;q=0.8");
+              "application/feed+json, application/xml;q=0.9, text/xml;q=0.9, */*;q=0.8");
 
     const FeedResult unchanged = downloader.Update(group, 0, false, observer);
     EXPECT_EQ(server.LastRequestHeader("/feed.xml", "If-Modified-Since"), stamp);
