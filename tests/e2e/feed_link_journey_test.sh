@@ -67,6 +67,26 @@ wait "$wrong" || status=$?
 [ -z "$(feed_dialog)" ] || fail "the wrong address opened a dialog"
 kill -0 "$pid" || fail "the running window ended"
 
+# Any process of this user may write to the window's socket: an overlong line and addresses
+# a start would refuse are dropped, and the window goes on as it was.
+python3 - "$XDG_RUNTIME_DIR/KestrovaApp.socket" <<'PY'
+import socket, sys
+for data in (b"a" * 100000, b"javascript:alert(1)\n", b"file://server/share/x.xml\n"):
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(sys.argv[1])
+    try:
+        s.sendall(data)
+        s.recv(1)
+    except OSError:
+        pass
+    s.close()
+PY
+wait_for 10 grep -q 'overlong' "$work/first.out" || fail "the overlong line was not dropped"
+wait_for 10 grep -q 'file://server' "$work/first.out" || fail "the foreign address was not refused"
+sleep 1
+kill -0 "$pid" || fail "the window ended on a foreign line"
+[ -z "$(feed_dialog)" ] && [ -z "$(message_box $pid)" ] || fail "a foreign line opened a dialog"
+
 # A local file naming its web address: subscribing takes that address, never the file.
 feed Datei "http://$address/datei.xml" >"$work/site/datei.xml"
 cp "$work/site/datei.xml" "$work/gespeichert.xml"
