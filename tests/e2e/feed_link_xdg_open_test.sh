@@ -4,8 +4,9 @@
 # starts the program with the dialog for a new feed, a second one reaches the running window,
 # and xdg-open on a saved .rss file offers it there.
 source "$(dirname "$0")/e2e_common.sh"
-for tool in xdg-open xdg-mime update-desktop-database; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing (xdg-utils, desktop-file-utils)"; exit 77; }
+for tool in xdg-open xdg-mime mimetype update-desktop-database; do
+    command -v "$tool" >/dev/null ||
+        { echo "$tool is missing (scripts/install-deps installs it)"; exit 77; }
 done
 use_language de-de
 start_desktop
