@@ -179,6 +179,42 @@ TEST_F(CliFeedCommandsTest, AnArticleTheFeedEditedIsUpdatedInPlaceAndNotCountedA
     EXPECT_FALSE(onDisk[2].Readed);
 }
 
+TEST_F(CliFeedCommandsTest, AJsonFeedFoundOnItsPageIsStoredAndItsNumericIdsKeepItOnce) {
+    server.Serve("/show/", 200,
+                 "<html><head><link rel='alternate' type='application/feed+json' "
+                 "href='feed.json'></head></html>",
+                 "text/html");
+    server.Serve("/show/feed.json", 200,
+                 ReadTextFile(test::DataFile("feeds/json/version_1_1_podcast.json")),
+                 "application/feed+json");
+
+    const Outcome added = Run({"add", server.Url("/show/")});
+    ASSERT_EQ(added.Exit, kExitOk) << added.Err;
+    EXPECT_EQ(added.Out.rfind("The Tuesday Show\t", 0), 0u) << added.Out;
+
+    const Outcome first = Run({"update"});
+    EXPECT_EQ(first.Exit, 0) << first.Err;
+    EXPECT_EQ(first.Out,
+              "1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 2 neue Nachrichten.\n");
+    const Outcome stored = Run({"articles", "0", "0"});
+    ASSERT_EQ(stored.Exit, 0) << stored.Err;
+    std::istringstream lines(stored.Out);
+    std::vector<std::string> titles;
+    for (std::string line; std::getline(lines, line);) {
+        titles.push_back(line.substr(0, line.find('\t')));
+        EXPECT_NE(line.find("\thttps://pod.example.org/episodes/"), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - 11), "\tfalse\ttrue");
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Episode 1001", "Episode 1002"}));
+
+    // The items' ids are numbers: the next update finds both again by them.
+    const Outcome second = Run({"update"});
+    EXPECT_EQ(second.Exit, 0) << second.Err;
+    EXPECT_EQ(second.Out,
+              "1 von 1 RSS Feed erfolgreich aktualisiert. Sie haben 0 neue Nachrichten.\n");
+    EXPECT_EQ(Run({"articles", "0", "0"}).Out, stored.Out);
+}
+
 TEST_F(CliFeedCommandsTest, UpdateOfOneGroupAndBadIndices) {
     server.Serve("/daily.xml", 200, "<rss version='2.0'><channel/></rss>");
     WriteConfig(server.Url("/daily.xml"));

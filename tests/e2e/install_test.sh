@@ -60,8 +60,9 @@ check_tree "$work/prefix" prefix
 deb=$(ls "$work"/package/kestrova_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 # The toolbar's icons and the German texts of Qt's own dialogs come from these two as well.
+# qt6-wayland lets the window run natively on a Wayland desktop.
 for needed in libqt6widgets6 libqt6webenginewidgets6 libxml2 libcurl4 qt6-qpa-plugins libc6 \
-    adwaita-icon-theme qt6-translations-l10n; do
+    qt6-wayland adwaita-icon-theme qt6-translations-l10n; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
 dpkg-deb -c "$deb" >"$work/contents"

@@ -10,6 +10,7 @@
 #include "core/fetch/feed_parser.h"
 #include "core/fetch/feed_reading.h"
 #include "core/fetch/feed_validators.h"
+#include "core/fetch/json_feed.h"
 #include "core/lang/language_file.h"
 #include "core/model/article_date.h"
 #include "core/model/article_store.h"
@@ -167,15 +168,9 @@ void OpmlFile(std::string_view data, const std::string& scratch) {
     Require(ReadBack(first) == ReadBack(second), "imported group read back differently");
 }
 
-// The whole reading of a download: repairs, the reading up to a fault, the parse. What it
-// gives must be whole: one earlier reading per article, a title and a date on each, and
-// articles that the store gives back as they were.
-void FeedReadingPath(std::string_view data, const std::string& scratch) {
-    // Half of the inputs come with a charset from the server, as many downloads do.
-    const std::string contentType =
-        data.size() % 2 == 0 ? "" : "application/rss+xml; charset=ISO-8859-1";
-    FeedReading reading =
-        ReadFeedBytes(data, contentType, "https://feeds.example.org/dir/feed.xml", kParseTime);
+// What a reading gives must be whole: one earlier reading per article, a title and a date on
+// each, and articles that the store gives back as they were.
+void CheckReading(const FeedReading& reading, const std::string& scratch) {
     if (!reading.Ok) {
         Require(!reading.Reason.empty(), "refused without a reason");
         return;
@@ -198,6 +193,30 @@ void FeedReadingPath(std::string_view data, const std::string& scratch) {
     ArticleList loaded;
     LoadArticles(path, ArticleFileMode::Update, loaded);
     Require(SameArticles(feed.Articles, loaded), "read articles read back differently");
+}
+
+// The whole reading of a download: repairs, the reading up to a fault, the parse.
+void FeedReadingPath(std::string_view data, const std::string& scratch) {
+    // Half of the inputs come with a charset from the server, as many downloads do.
+    const std::string contentType =
+        data.size() % 2 == 0 ? "" : "application/rss+xml; charset=ISO-8859-1";
+    CheckReading(
+        ReadFeedBytes(data, contentType, "https://feeds.example.org/dir/feed.xml", kParseTime),
+        scratch);
+}
+
+// JSON Feed: whatever the document, the reading either refuses it with a reason or names a
+// version; what it reads is whole, as for any feed.
+void JsonFeedPath(std::string_view data, const std::string& scratch) {
+    const JsonFeedReading json =
+        ReadJsonFeed(data, "https://feeds.example.org/dir/feed.json", kParseTime);
+    Require(json.Loaded == json.Reason.empty(),
+            "a JSON feed read with a reason or refused without");
+    Require(!json.Loaded || json.NamesJsonFeed, "a JSON feed read that names no version");
+    Require(json.Feed.Earlier.size() == json.Feed.Articles.size(), "earlier readings do not match");
+    CheckReading(ReadFeedBytes(data, "application/feed+json",
+                               "https://feeds.example.org/dir/feed.json", kParseTime),
+                 scratch);
 }
 
 bool IsHttpAddress(const std::string& url) {
@@ -285,6 +304,7 @@ const std::vector<FuzzEntry>& FuzzEntries() {
         {"language", LanguageFileText}, {"opml", OpmlFile},
         {"reading", FeedReadingPath},   {"discovery", DiscoveryPage},
         {"validators", ValidatorsFile}, {"opml_restore", OpmlRestore},
+        {"json", JsonFeedPath},
     };
     return entries;
 }

@@ -110,7 +110,7 @@ bool SetAutostartEntry(const std::string& entryPath, const std::string& programP
         return false;
     }
     MakeDirectories(std::filesystem::path(entryPath).parent_path().string());
-    return WriteFileAtomically(entryPath, *content);
+    return WriteFileAtomically(entryPath, *content, FileAccess::Shared);
 }
 
 bool SetAutostartEntry(const std::string& entryPath, const std::string& programPath, bool on) {

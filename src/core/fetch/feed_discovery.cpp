@@ -5,6 +5,7 @@
 
 #include "core/fetch/feed_document.h"
 #include "core/fetch/http_download.h"
+#include "core/fetch/json_feed.h"
 #include "core/fetch/url_check.h"
 #include "core/lang/load_text.h"
 #include "core/lang/text_format.h"
@@ -155,6 +156,11 @@ std::string HostOf(const std::string& url) {
 
 std::optional<std::string> FeedTitleOf(std::string_view document, const std::string& contentType,
                                        const std::string& address) {
+    if (StartsAsJson(document)) {
+        // A JSON feed that cannot be read is still the feed that was asked for, as above.
+        const JsonFeedReading json = ReadJsonFeed(document, address, 0);
+        return json.NamesJsonFeed ? std::optional<std::string>(json.Title) : std::nullopt;
+    }
     const FeedDocument read =
         LoadFeedDocument(document, CharsetOfContentType(contentType), address);
     if (!read.Loaded) {
@@ -227,8 +233,8 @@ DiscoveryResult DiscoverAt(const std::string& url, const DiscoveryOptions& optio
             candidate.Title = *title;
         }
         // What the page announces is offered even when it could not be checked in time; a
-        // guessed address only when it really is a feed.
-        if (title || !result.Guessed) {
+        // guessed address, and one announced as any JSON, only when it really is a feed.
+        if (title || (!result.Guessed && !candidate.OnlyIfFeed)) {
             result.Feeds.push_back(std::move(candidate));
         }
     }

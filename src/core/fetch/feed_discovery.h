@@ -55,8 +55,8 @@ struct DiscoveryResult {
 };
 
 // Reads `url` (which may lack its scheme, see AddressesToTry) the way an update reads a feed, with
-// the same repairs. A feed (RSS, RDF or Atom) is returned as it is, also one that cannot be read
-// whole. A web page is searched for the feeds it announces (FeedLinksOfPage); only when it
+// the same repairs. A feed (RSS, RDF, Atom or JSON Feed) is returned as it is, also one that cannot
+// be read whole. A web page is searched for the feeds it announces (FeedLinksOfPage); only when it
 // announces none are the usual places tried, and those that are feeds returned. Never takes longer
 // than the options allow.
 DiscoveryResult DiscoverFeeds(const std::string& url, const DiscoveryOptions& options);
@@ -71,7 +71,7 @@ std::string DiscoveryStepText(DiscoveryStep step, const std::string& address);
 
 // The title of a feed document as an update would read it from a download with this
 // Content-Type from this address: empty for a feed without a readable title (also one that is
-// not well-formed), nothing when `document` is no RSS, RDF or Atom feed at all.
+// not well-formed), nothing when `document` is no RSS, RDF, Atom or JSON feed at all.
 std::optional<std::string> FeedTitleOf(std::string_view document,
                                        const std::string& contentType = {},
                                        const std::string& address = {});

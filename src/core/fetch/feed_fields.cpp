@@ -161,6 +161,11 @@ std::string ContentHtml(const XmlNode& content) {
 }
 
 std::string ResolveHtmlAddresses(const std::string& html, const XmlNode& context) {
+    return ResolveHtmlAddresses(
+        html, [&context](const std::string& reference) { return context.ResolveUrl(reference); });
+}
+
+std::string ResolveHtmlAddresses(const std::string& html, const AddressResolver& resolve) {
     std::string out;
     std::size_t copied = 0;
     for (std::size_t pos = 0; pos < html.size(); ++pos) {
@@ -192,7 +197,7 @@ std::string ResolveHtmlAddresses(const std::string& html, const XmlNode& context
         if (value.empty() || value[0] == '#' || HasScheme(value)) {
             continue;
         }
-        const std::string resolved = context.ResolveUrl(DecodeHtmlEntities(value));
+        const std::string resolved = resolve(DecodeHtmlEntities(value));
         if (resolved != value) {
             out.append(html, copied, valueStart - copied);
             out += EscapeHtml(resolved);
@@ -237,6 +242,54 @@ std::string TitleFromText(const std::string& html) {
         title.resize(space);
     }
     return title + "\xE2\x80\xA6";  // an ellipsis
+}
+
+std::string ArticleTitle(const std::string& text, bool plainText, const std::string& description,
+                         const std::string& link, const std::vector<Enclosure>& enclosures) {
+    // References are resolved in plain-text titles as well: feeds escape them twice often.
+    std::string title =
+        plainText ? HtmlToPlainText(EscapeHtml(DecodeHtmlEntities(text))) : HtmlToPlainText(text);
+    if (title.empty()) {
+        // Micro-blog posts have no title: the start of the text stands in for it.
+        title = TitleFromText(description);
+    }
+    if (title.empty()) {
+        title = !link.empty() ? link : enclosures.empty() ? std::string() : enclosures.front().Url;
+    }
+    return Utf8TruncateBytes(title, kMaxTitleBytes);
+}
+
+std::string PlainTextHtml(std::string_view text) {
+    std::string html;
+    for (const char c : EscapeHtml(text)) {
+        if (c == '\n') {
+            html += "<br>";
+        } else if (c != '\r') {
+            html += c;
+        }
+    }
+    return html;
+}
+
+void AddAuthor(std::vector<std::string>& authors, const std::string& author) {
+    if (Trim(author).empty()) {
+        return;
+    }
+    const std::string lower = AsciiLower(author);
+    for (const std::string& known : authors) {
+        if (AsciiLower(known) == lower) {
+            return;
+        }
+    }
+    authors.push_back(author);
+}
+
+std::string JoinedAuthors(const std::vector<std::string>& authors) {
+    std::string joined;
+    for (const std::string& author : authors) {
+        joined += joined.empty() ? author : ", " + author;
+    }
+    return joined;
 }
 
 }  // namespace kestrova

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/xml_document.h"
@@ -32,6 +34,11 @@ std::string ContentHtml(const XmlNode& content);
 // The src and href addresses inside `html` resolved against the base address of `context`.
 std::string ResolveHtmlAddresses(const std::string& html, const XmlNode& context);
 
+// The same with `resolve` turning each relative address into a full one (documents without
+// XML's base addresses).
+using AddressResolver = std::function<std::string(const std::string& reference)>;
+std::string ResolveHtmlAddresses(const std::string& html, const AddressResolver& resolve);
+
 // A podcast episode or other file attached to an article.
 struct Enclosure {
     std::string Url;
@@ -45,5 +52,21 @@ std::string EnclosuresHtml(const std::vector<Enclosure>& enclosures, char separa
 
 // A title for an article whose feed gives none: the start of its text.
 std::string TitleFromText(const std::string& html);
+
+// An article's title as it is shown: `text` as the feed gives it (HTML, or plain text when
+// `plainText`) as plain text; without one the start of the article's text (`description`),
+// else its link or its first enclosure's address. Empty when the item has none of them.
+std::string ArticleTitle(const std::string& text, bool plainText, const std::string& description,
+                         const std::string& link, const std::vector<Enclosure>& enclosures);
+
+// Plain text as HTML that shows it as written: markup characters escaped, line breaks kept.
+std::string PlainTextHtml(std::string_view text);
+
+// Adds `author` unless it is blank or already there: feeds that give the same author twice
+// ("author" and "dc:creator") vary in letter case.
+void AddAuthor(std::vector<std::string>& authors, const std::string& author);
+
+// The authors as the article shows them: "Anna, Ben".
+std::string JoinedAuthors(const std::vector<std::string>& authors);
 
 }  // namespace kestrova

@@ -18,15 +18,7 @@ std::string DescriptionHtml(const XmlNode& description) {
     if (type == "html") {
         return ResolveHtmlAddresses(std::string(Trim(description.Text())), description);
     }
-    std::string html;
-    for (const char c : EscapeHtml(Trim(description.Text()))) {
-        if (c == '\n') {
-            html += "<br>";
-        } else if (c != '\r') {
-            html += c;
-        }
-    }
-    return html;
+    return PlainTextHtml(Trim(description.Text()));
 }
 
 void ReadContent(const XmlNode& content, MediaFields& media) {

@@ -163,10 +163,16 @@ bool HasToken(const std::string& list, std::string_view token) {
     return false;
 }
 
-bool IsFeedType(const std::string& type) {
-    // Parameters such as "; charset=utf-8" do not change the kind.
-    const std::string kind(Trim(AsciiLower(type.substr(0, type.find(';')))));
-    return kind == "application/rss+xml" || kind == "application/atom+xml";
+// Parameters such as "; charset=utf-8" do not change the kind.
+std::string KindOf(const std::string& type) {
+    return std::string(Trim(AsciiLower(type.substr(0, type.find(';')))));
+}
+
+bool IsFeedType(const std::string& kind) {
+    // JSON Feed is announced as application/feed+json, and by many site generators as plain
+    // application/json.
+    return kind == "application/rss+xml" || kind == "application/atom+xml" ||
+           kind == "application/feed+json" || kind == "application/json";
 }
 
 // Where the markup that hides what it holds from the page (a comment, a script, a style
@@ -283,8 +289,8 @@ std::vector<DiscoveredFeed> FeedLinksOfPage(std::string_view html, const std::st
         }
         position += 5;
         const Attributes attributes = ReadAttributes(html, position);
-        if (!HasToken(AttributeOf(attributes, "rel"), "alternate") ||
-            !IsFeedType(AttributeOf(attributes, "type"))) {
+        const std::string kind = KindOf(AttributeOf(attributes, "type"));
+        if (!HasToken(AttributeOf(attributes, "rel"), "alternate") || !IsFeedType(kind)) {
             continue;
         }
         const std::string href(Trim(AttributeOf(attributes, "href")));
@@ -292,7 +298,8 @@ std::vector<DiscoveredFeed> FeedLinksOfPage(std::string_view html, const std::st
         if (url.empty() || (!pageIsLocal && IsLocalAddress(url)) || !seen.insert(url).second) {
             continue;
         }
-        feeds.push_back({std::move(url), std::string(Trim(AttributeOf(attributes, "title")))});
+        feeds.push_back({std::move(url), std::string(Trim(AttributeOf(attributes, "title"))),
+                         kind == "application/json"});
     }
     return feeds;
 }

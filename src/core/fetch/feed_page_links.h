@@ -13,17 +13,21 @@ struct DiscoveredFeed {
     // The feed's own title when it could be read, else the title the page gave its link;
     // may be empty.
     std::string Title;
+    // Announced only as application/json, which pages also give their site's programming
+    // interface (WordPress does on every page): offered only when it reads as a feed.
+    bool OnlyIfFeed = false;
     bool operator==(const DiscoveredFeed&) const = default;
 };
 
 // More than this many feeds on one page is a list nobody picks from: the rest are not read.
 inline constexpr std::size_t kMaxOfferedFeeds = 50;
 
-// The feed links (<link rel="alternate"> of type application/rss+xml or application/atom+xml)
-// that an HTML page announces, in the page's order, addresses resolved against `pageUrl`,
-// without repeats and at most `maxFeeds`. Only http and https addresses are kept; links inside
-// comments, scripts and style sheets are no part of the page; and a page that is not itself
-// on this machine cannot point at this machine's own services. One pass over the page.
+// The feed links (<link rel="alternate"> of type application/rss+xml, application/atom+xml,
+// application/feed+json or application/json) that an HTML page announces, in the page's
+// order, addresses resolved against `pageUrl`, without repeats and at most `maxFeeds`. Only
+// http and https addresses are kept; links inside comments, scripts and style sheets are no
+// part of the page; and a page that is not itself on this machine cannot point at this
+// machine's own services. One pass over the page.
 std::vector<DiscoveredFeed> FeedLinksOfPage(std::string_view html, const std::string& pageUrl,
                                             std::size_t maxFeeds = kMaxOfferedFeeds);
 

@@ -82,28 +82,6 @@ bool HasText(const std::string& text) {
     return !Trim(text).empty();
 }
 
-// Feeds that give the same author twice ("author" and "dc:creator") vary in letter case.
-void AddAuthor(std::vector<std::string>& authors, const std::string& author) {
-    if (!HasText(author)) {
-        return;
-    }
-    const std::string lower = AsciiLower(author);
-    for (const std::string& known : authors) {
-        if (AsciiLower(known) == lower) {
-            return;
-        }
-    }
-    authors.push_back(author);
-}
-
-std::string JoinedAuthors(const std::vector<std::string>& authors) {
-    std::string joined;
-    for (const std::string& author : authors) {
-        joined += joined.empty() ? author : ", " + author;
-    }
-    return joined;
-}
-
 // The extensions that items and entries share. False when `name` is none of them.
 bool ReadSharedChild(const XmlNode& child, const std::string& name, ItemFields& fields) {
     if (ReadMediaElement(child, name, fields.Media)) {
@@ -303,21 +281,6 @@ std::string ChooseLink(const std::string& alternate, const ItemFields& fields) {
                                        : fields.OtherLink;
 }
 
-std::string TitleOf(const std::string& text, bool plainText, const std::string& description,
-                    const std::string& link, const std::vector<Enclosure>& enclosures) {
-    // References are resolved in plain-text titles as well: feeds escape them twice often.
-    std::string title =
-        plainText ? HtmlToPlainText(EscapeHtml(DecodeHtmlEntities(text))) : HtmlToPlainText(text);
-    if (title.empty()) {
-        // Micro-blog posts have no title: the start of the text stands in for it.
-        title = TitleFromText(description);
-    }
-    if (title.empty()) {
-        title = !link.empty() ? link : enclosures.empty() ? std::string() : enclosures.front().Url;
-    }
-    return Utf8TruncateBytes(title, kMaxTitleBytes);
-}
-
 // What the versions before took from the item, kept where it differs from today's reading.
 void KeepPreviousReading(const ItemFields& fields, bool entry, const CRSSFeed& article,
                          EarlierReading& earlier) {
@@ -330,8 +293,8 @@ void KeepPreviousReading(const ItemFields& fields, bool entry, const CRSSFeed& a
     for (const char separator : {'.', ','}) {
         const std::string description = Utf8TruncateBytes(
             text + EnclosuresHtml(fields.Enclosures, separator), kMaxDescriptionBytes);
-        EarlierReading::Form form{TitleOf(fields.PreviousTitleText, fields.TitleIsPlainText,
-                                          description, link, fields.Enclosures),
+        EarlierReading::Form form{ArticleTitle(fields.PreviousTitleText, fields.TitleIsPlainText,
+                                               description, link, fields.Enclosures),
                                   description, link};
         // Without a title that version dropped the item: nothing of it can be stored.
         if (!form.Title.empty() && form != today &&
@@ -356,8 +319,8 @@ void FinishArticle(ItemFields fields, bool entry, FeedParseState& state) {
                               : MediaHtml(fields.Media, HtmlToPlainText(fields.TitleText));
     article.Description += EnclosuresHtml(fields.Enclosures);
     article.Link = ChooseLink(fields.AlternateLink, fields);
-    article.Title = TitleOf(fields.TitleText, fields.TitleIsPlainText, article.Description,
-                            article.Link, fields.Enclosures);
+    article.Title = ArticleTitle(fields.TitleText, fields.TitleIsPlainText, article.Description,
+                                 article.Link, fields.Enclosures);
     if (article.Title.empty()) {
         return;
     }

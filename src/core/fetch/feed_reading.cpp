@@ -1,6 +1,7 @@
 #include "core/fetch/feed_reading.h"
 
 #include "core/fetch/feed_document.h"
+#include "core/fetch/json_feed.h"
 #include "core/model/file_utils.h"
 #include "core/model/text_caps.h"
 #include "core/model/utf8.h"
@@ -35,6 +36,22 @@ FeedReading ReadFeedBytes(std::string_view bytes, const std::string& contentType
                           const std::atomic<bool>* cancel) {
     FeedReading reading;
     reading.Downloaded = true;
+    // A document that opens with "{" is JSON, whatever the server called it: JSON feeds come as
+    // application/feed+json, application/json and text/plain alike.
+    if (StartsAsJson(bytes)) {
+        JsonFeedReading json = ReadJsonFeed(bytes, address, now, cancel);
+        if (cancel != nullptr && cancel->load()) {
+            reading.Reason = "parsing was cancelled";
+            return reading;
+        }
+        reading.Reason = std::move(json.Reason);
+        reading.Ok = json.Loaded;
+        reading.Feed = std::move(json.Feed);
+        for (CRSSFeed& article : reading.Feed.Articles) {
+            CapArticleFields(article);
+        }
+        return reading;
+    }
     const FeedDocument document =
         LoadFeedDocument(bytes, CharsetOfContentType(contentType), address, cancel);
     if (!document.Loaded) {

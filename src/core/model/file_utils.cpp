@@ -47,7 +47,7 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view content) {
+bool WriteFileAtomically(const std::string& path, std::string_view content, FileAccess access) {
     const std::size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -63,10 +63,12 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
         return false;
     }
     tempPath = buffer.data();
-    // mkstemp creates the file readable by its owner only; keep the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // mkstemp creates the file for its owner alone, which is what the user's data keeps. The
+    // umask is not consulted: reading it means changing it, for every thread of the process.
+    if (access == FileAccess::Shared) {
+        struct stat replaced {};
+        ::fchmod(fd, ::stat(path.c_str(), &replaced) == 0 ? (replaced.st_mode & 07777) : 0644);
+    }
 
     const bool ok = WriteAll(fd, content) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
@@ -158,7 +160,13 @@ bool RemoveFileIfExists(const std::string& path) {
 
 bool MakeDirectories(const std::string& path) {
     std::error_code error;
-    std::filesystem::create_directories(path, error);
+    std::filesystem::path level;
+    for (const std::filesystem::path& part : std::filesystem::path(path)) {
+        level /= part;
+        if (!level.empty() && !std::filesystem::exists(level, error)) {
+            ::mkdir(level.c_str(), 0700);  // a failure shows in the check below
+        }
+    }
     return std::filesystem::is_directory(path, error);
 }
 

@@ -46,7 +46,7 @@ bool ExportOpml(const CConfig& config, const std::string& path) {
     if (path.empty()) {
         return false;
     }
-    return WriteFileAtomically(path, OpmlDocumentOf(config));
+    return WriteFileAtomically(path, OpmlDocumentOf(config), FileAccess::Shared);
 }
 
 }  // namespace kestrova

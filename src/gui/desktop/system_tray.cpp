@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include "gui/desktop/status_notifier_host.h"
 #include "gui/desktop/tray_icons.h"
 
 namespace kestrova {
@@ -19,11 +20,15 @@ CSystemTray::CSystemTray(QObject* parent)
     icon_->setIcon(ProgramIcon());
     icon_->setContextMenu(menu_);
     connect(menu_, &QMenu::aboutToShow, this, &CSystemTray::MenuAboutToShow);
+    // In the X11 notification area a single click (Trigger) does nothing: it also arrives as
+    // the first half of every double-click, which would otherwise toggle the window twice. A
+    // StatusNotifierItem host sends one activation for the click its desktop uses, and nothing
+    // else, so there that activation runs the first item.
+    const QSystemTrayIcon::ActivationReason runsFirstItem =
+        StatusNotifierHostPresent() ? QSystemTrayIcon::Trigger : QSystemTrayIcon::DoubleClick;
     connect(icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                // A single click (Trigger) does nothing: it also arrives as the first half of
-                // every double-click, which would otherwise toggle the window twice.
-                if (reason == QSystemTrayIcon::DoubleClick) {
+            [this, runsFirstItem](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == runsFirstItem) {
                     emit DefaultActionRequested();
                 }
             });

@@ -29,6 +29,7 @@
 #include "gui/article/browser_profile.h"
 #include "gui/article/browser_view.h"
 #include "gui/article/remote_content_bar.h"
+#include "gui/desktop/color_scheme_portal.h"
 #include "gui/desktop/new_articles_announcer.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
@@ -70,6 +71,8 @@ CMainFrame::CMainFrame(CAppCore& core, QWidget* parent)
       theme_(std::make_unique<CColorizedThemeOffice2003>()) {
     setObjectName("MainFrame");
     theme_->SetColors(core_.Store.ColorBackground, core_.Store.ColorEffect);
+    connect(new CColorSchemePortal(this), &CColorSchemePortal::PreferenceChanged, this,
+            [this](ColorSchemePreference preference) { theme_->FollowDesktop(preference); });
     setWindowTitle(Text(11001, "Kestrova"));
     setWindowIcon(ProgramIcon());
     ApplyQtTranslations();

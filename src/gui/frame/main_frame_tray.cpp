@@ -8,6 +8,7 @@
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/desktop/taskbar_notifier.h"
+#include "gui/desktop/window_placement.h"
 #include "gui/frame/reading_commands.h"
 #include "gui/list/article_list.h"
 #include "gui/tree/feed_tree.h"
@@ -88,7 +89,9 @@ void CMainFrame::ShowPopup(const QString& text, int appearMs, int stayMs, int di
     if (!core_.Store.ShowPopUps) {
         return;
     }
-    if (core_.Store.DesktopNotifications &&
+    // Where the popup cannot put itself at the screen's corner, the desktop's notifications
+    // tell instead whatever the setting says; the popup stays the last resort.
+    if ((core_.Store.DesktopNotifications || !WindowsPlaceThemselves()) &&
         announcer_->AnnounceOnDesktop(text, Text(20011, "Anzeigen"))) {
         return;
     }

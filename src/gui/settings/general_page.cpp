@@ -11,6 +11,7 @@
 #include "core/app/autostart_entry.h"
 #include "core/lang/language_choice.h"
 #include "core/lang/load_text.h"
+#include "gui/desktop/window_placement.h"
 #include "gui/widgets/dialog_layout.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/skin_check_box.h"
@@ -46,6 +47,20 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
         CheckBox(this, kDesktopNotificationsId,
                  "Dafür die Benachrichtigungen des Desktops statt des PopUp-Fensters verwenden");
     settingsLayout->addWidget(desktopNotifications);
+    // Where the compositor places every window, the popup cannot rise at the screen's corner:
+    // the box is then fixed on, and the note says why.
+    const bool ownPopup = WindowsPlaceThemselves();
+    if (!ownPopup) {
+        auto* note = new QLabel(
+            QString::fromUtf8("Unter Wayland kann sich das PopUp-Fenster nicht selbst an den "
+                              "Bildschirmrand setzen; Kestrova verwendet dort immer die "
+                              "Benachrichtigungen des Desktops."),
+            settingsBox);
+        note->setProperty(kControlIdProperty, kWaylandNoteId);
+        note->setObjectName("WaylandPopupNote");
+        note->setWordWrap(true);
+        settingsLayout->addWidget(note);
+    }
     settingsLayout->addWidget(minimized_);
     settingsLayout->addWidget(autoStart_);
 
@@ -73,18 +88,19 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     popUps_->setChecked(store.ShowPopUps);
     autoStart_->setChecked(store.AutoStart);
     minimized_->setChecked(store.ShowMinimze);
-    desktopNotifications->setChecked(store.DesktopNotifications);
+    desktopNotifications->setChecked(store.DesktopNotifications || !ownPopup);
     connect(desktopNotifications, &QCheckBox::clicked, this, [this](bool checked) {
         core_.Store.DesktopNotifications = checked;
         emit SettingsChanged();
     });
     // The desktop's notifications stand in for the popup, so they need popups on.
-    desktopNotifications->setEnabled(store.ShowPopUps);
-    connect(popUps_, &QCheckBox::clicked, this, [this, desktopNotifications](bool checked) {
-        core_.Store.ShowPopUps = checked;
-        desktopNotifications->setEnabled(checked);
-        emit SettingsChanged();
-    });
+    desktopNotifications->setEnabled(store.ShowPopUps && ownPopup);
+    connect(popUps_, &QCheckBox::clicked, this,
+            [this, desktopNotifications, ownPopup](bool checked) {
+                core_.Store.ShowPopUps = checked;
+                desktopNotifications->setEnabled(checked && ownPopup);
+                emit SettingsChanged();
+            });
     connect(minimized_, &QCheckBox::clicked, this, [this](bool checked) {
         core_.Store.ShowMinimze = checked;
         emit SettingsChanged();

@@ -23,6 +23,7 @@ class CDlgGeneral : public QWidget {
     static constexpr int kMinimizedId = 1025;
     static constexpr int kAutoStartId = 1024;
     static constexpr int kDesktopNotificationsId = 1026;
+    static constexpr int kWaylandNoteId = 21300;
     static constexpr int kLanguageBoxId = 1036;
     static constexpr int kLanguageLabelId = 1050;
     static constexpr int kLanguageId = 1014;

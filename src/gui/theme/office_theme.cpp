@@ -39,7 +39,8 @@ std::uint32_t FromQColor(const QColor& color) {
 }
 
 CColorizedThemeOffice2003::CColorizedThemeOffice2003()
-    : desktopDark_(QApplication::palette().color(QPalette::Window).lightness() < 128) {
+    : paletteDark_(QApplication::palette().color(QPalette::Window).lightness() < 128),
+      desktopDark_(paletteDark_) {
     // The colours must not depend on what the desktop's own style would make of them.
     if (QStyle* fusion = QStyleFactory::create("Fusion")) {
         QApplication::setStyle(new CFlatSelectionStyle(fusion));
@@ -108,6 +109,16 @@ ThemeColors CColorizedThemeOffice2003::ColorsFor(std::uint32_t background,
     const bool untouched = background == kDefaultColorBackground && effect == kDefaultColorEffect;
     const bool dark = (desktopDark_ && untouched) || RelativeLuminance(background) < kDarkLuminance;
     return DeriveThemeColors(background, effect, dark);
+}
+
+void CColorizedThemeOffice2003::FollowDesktop(ColorSchemePreference preference) {
+    const bool dark = preference == ColorSchemePreference::None
+                          ? paletteDark_
+                          : preference == ColorSchemePreference::Dark;
+    if (dark != desktopDark_) {
+        desktopDark_ = dark;
+        SetColors(background_, effect_);
+    }
 }
 
 void CColorizedThemeOffice2003::SetColors(std::uint32_t background, std::uint32_t effect) {

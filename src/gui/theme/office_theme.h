@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/model/theme_colors.h"
+#include "gui/desktop/color_scheme_portal.h"
 
 namespace kestrova {
 
@@ -32,11 +33,16 @@ class CColorizedThemeOffice2003 {
     // the colours are the untouched defaults and the desktop's own palette is dark.
     ThemeColors ColorsFor(std::uint32_t background, std::uint32_t effect) const;
     bool DesktopDark() const { return desktopDark_; }
+    // The desktop switched between light and dark while the program runs: recolours every
+    // window when that changes the look. No preference means the desktop palette's look.
+    void FollowDesktop(ColorSchemePreference preference);
 
     static QPalette PaletteFor(const ThemeColors& colors);
     static QString StyleSheetFor(const ThemeColors& colors);
 
   private:
+    // Whether the desktop's own palette at start was dark.
+    bool paletteDark_ = false;
     bool desktopDark_ = false;
     std::uint32_t background_ = 0;
     std::uint32_t effect_ = 0;

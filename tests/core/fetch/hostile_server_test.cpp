@@ -79,6 +79,10 @@ struct HostileCase {
     std::uint64_t MaxBytes = kMaxBytes;
 };
 
+// The start of a JSON feed, up to its items.
+constexpr const char* kJsonFeedStart =
+    "{\"version\": \"https://jsonfeed.org/version/1.1\", \"title\": \"T\", \"items\": [";
+
 // A feed around `inside`, with the document type declaration given, if any.
 std::string Rss(const std::string& inside, const std::string& doctype = "") {
     return "<?xml version=\"1.0\"?>" + doctype + "<rss version=\"2.0\"><channel><title>T</title>" +
@@ -341,6 +345,15 @@ const std::vector<HostileCase>& Cases() {
              return Serve(s, body);
          },
          DownloadStatus::Ok, Document::Refused, nullptr},
+        {"JsonDeepNesting",
+         [](HttpTestServer& s) {
+             return Serve(s, std::string(kJsonFeedStart) + std::string(100000, '['),
+                          "application/json");
+         },
+         DownloadStatus::Ok, Document::Refused,
+         [](const HttpTestServer&, const Outcome& o) {
+             EXPECT_EQ(o.Reason.rfind("values are nested more than 256 deep", 0), 0u) << o.Reason;
+         }},
     };
     return cases;
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "support/test_support.h"
@@ -65,6 +68,58 @@ TEST(WriteFileAtomically, AFullDiskKeepsTheOldContent) {
         ++entries;
     }
     EXPECT_EQ(entries, 1) << "the temporary file must be removed";
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// The user's data may carry logins: it is the user's alone, whatever the umask says and
+// however an earlier version left it; a file handed on keeps the access it had.
+TEST(WriteFileAtomically, GivesEachKindOfFileItsAccess) {
+    const struct {
+        FileAccess Access;
+        std::optional<mode_t> Before;  // the file replaced, if any
+        mode_t After;
+    } cases[] = {
+        {FileAccess::OwnerOnly, std::nullopt, 0600},
+        {FileAccess::OwnerOnly, 0644, 0600},
+        {FileAccess::OwnerOnly, 0666, 0600},
+        {FileAccess::Shared, std::nullopt, 0644},
+        {FileAccess::Shared, 0640, 0640},
+        {FileAccess::Shared, 0600, 0600},
+    };
+    const mode_t mask = ::umask(0);  // a permissive umask must not open the user's data
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("Kestrova.config");
+        if (c.Before) {
+            WriteTextFile(path, "old");
+            ASSERT_EQ(::chmod(path.c_str(), *c.Before), 0);
+        }
+        ASSERT_TRUE(WriteFileAtomically(path, "new", c.Access));
+        EXPECT_EQ(ModeOf(path), c.After)
+            << "before " << (c.Before ? std::to_string(*c.Before) : "none");
+    }
+    ::umask(mask);
+}
+
+TEST(MakeDirectories, CreatesNewLevelsForTheUserAloneAndLeavesOthersAsTheyAre) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const mode_t mask = ::umask(0);
+    const bool made = MakeDirectories(dir.File("a/b/c"));
+    ::umask(mask);
+    ASSERT_TRUE(made);
+    for (const char* level : {"a", "a/b", "a/b/c"}) {
+        EXPECT_EQ(ModeOf(dir.File(level)), 0700u) << level;
+    }
+    EXPECT_EQ(ModeOf(dir.Path()), 0755u);
+    EXPECT_TRUE(MakeDirectories(dir.File("a/b/c/")));  // existing, with a trailing slash
+    WriteTextFile(dir.File("file"), "x");
+    EXPECT_FALSE(MakeDirectories(dir.File("file/d")));
 }
 
 TEST(RemoveFileIfExists, IsQuietAboutMissingFiles) {
