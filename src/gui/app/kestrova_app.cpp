@@ -2,15 +2,23 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QDir>
 #include <QIcon>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/app/feed_link.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
 #include "gui/article/browser_profile.h"
@@ -28,17 +36,18 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &byte, 1);
 }
 
-std::optional<std::string> DataDirectoryArgument(const QStringList& arguments) {
+// The arguments after the program's name.
+std::vector<std::string> ProgramArguments(const QStringList& arguments) {
+    std::vector<std::string> result;
     for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == "--data-dir" && i + 1 < arguments.size()) {
-            return FromQString(arguments[i + 1]);
-        }
-        if (arguments[i].startsWith("--data-dir=")) {
-            return FromQString(arguments[i].mid(11));
-        }
+        result.push_back(FromQString(arguments[i]));
     }
-    return std::nullopt;
+    return result;
 }
+
+// A later start gets this long to send its line; a start that sends nothing (an older
+// version) just has the window shown when it goes.
+constexpr int kLaterStartMs = 3000;
 
 }  // namespace
 
@@ -60,13 +69,27 @@ CKestrovaApp::~CKestrovaApp() {
 }
 
 bool CKestrovaApp::Start() {
+    const StartArguments given =
+        ParseStartArguments(ProgramArguments(arguments()), FromQString(QDir::currentPath()));
+    if (!given.Error.empty()) {
+        RefuseArguments(given.Error);
+        return false;
+    }
+    const std::string link = given.Link.value_or(std::string());
     StartupOptions options;
-    options.DataDirectory = DataDirectoryArgument(arguments());
+    options.DataDirectory = given.DataDirectory;
     options.SavedLanguagePath = FromQString(QSettings().value("Language").toString());
     options.OneWindowPerUser = true;
     const StartupResult started = core_.Start(options);
     if (started == StartupResult::AlreadyRunning) {
-        AskRunningInstanceToShow();
+        if (!AskRunningInstanceToShow(link) && !link.empty()) {
+            const QString text = Text(21412,
+                                      "Kestrova läuft schon, nimmt aber keine Adresse an. "
+                                      "Versuchen Sie es gleich noch einmal.");
+            std::fprintf(stderr, "kestrova: %s\n", text.toLocal8Bit().constData());
+            QMessageBox::warning(nullptr, Text(11001, "Kestrova"), text);
+            startExitCode_ = 1;
+        }
         return false;
     }
     if (started == StartupResult::DataDirectoryInUse) {
@@ -97,6 +120,9 @@ bool CKestrovaApp::Start() {
     if (frame_->TrayIcon()) {
         frame_->TrayIcon()->SetTooltipText(Text(11001, "Kestrova") + " " +
                                            ToQString(core_.Version));
+    }
+    if (const std::optional<FeedLink> feedLink = ReadFeedLink(link); feedLink) {
+        frame_->OpenFeedLink(*feedLink);
     }
     return true;
 }
@@ -146,24 +172,84 @@ void CKestrovaApp::ListenForLaterStarts() {
     }
     connect(instanceServer_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = instanceServer_->nextPendingConnection()) {
+            // The line is read in pieces as it arrives; only so much is ever kept, so that a
+            // stranger to the protocol cannot fill the memory.
+            struct Reading {
+                QByteArray Line;
+                bool Taken = false;
+            };
+            const auto reading = std::make_shared<Reading>();
+            const auto take = [this, socket, reading] {
+                if (std::exchange(reading->Taken, true)) {
+                    return;
+                }
+                TakeLaterStart(reading->Line);
+                socket->disconnectFromServer();
+            };
+            connect(socket, &QLocalSocket::readyRead, socket, [socket, reading, take] {
+                const qsizetype room = qsizetype(kMaxFeedLinkLength) + 2 - reading->Line.size();
+                reading->Line.append(socket->read(std::max<qsizetype>(room, 0)));
+                if (reading->Line.contains('\n') ||
+                    reading->Line.size() > qsizetype(kMaxFeedLinkLength)) {
+                    take();
+                }
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, take);
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (frame_) {
-                frame_->BringToFront();
-            }
-            socket->disconnectFromServer();
+            QTimer::singleShot(kLaterStartMs, socket, [socket] { socket->abort(); });
         }
     });
 }
 
-void CKestrovaApp::AskRunningInstanceToShow() {
-    // The running instance shows its window on every connection; a short wait keeps a hung
-    // instance from holding this process up.
+void CKestrovaApp::TakeLaterStart(const QByteArray& line) {
+    if (!frame_) {
+        return;
+    }
+    const qsizetype end = line.indexOf('\n');
+    if (end < 0 && line.size() > qsizetype(kMaxFeedLinkLength)) {
+        std::fprintf(stderr, "kestrova: a later start sent an overlong address\n");
+        frame_->BringToFront();
+        return;
+    }
+    const std::string address = line.left(end < 0 ? line.size() : end).toStdString();
+    if (address.empty()) {
+        frame_->BringToFront();
+        return;
+    }
+    // The later start checked the address, but anyone of this user may write to the socket.
+    std::string reason;
+    const std::optional<FeedLink> link = ReadFeedLink(address, &reason);
+    if (!link) {
+        std::fprintf(stderr, "kestrova: %s\n", reason.c_str());
+        frame_->BringToFront();
+        return;
+    }
+    frame_->OpenFeedLink(*link);
+}
+
+void CKestrovaApp::RefuseArguments(const std::string& reason) {
+    // Started from a terminal the line says it; started from a browser or a file manager,
+    // only the message box is seen.
+    std::fprintf(stderr, "kestrova: %s\n", reason.c_str());
+    QMessageBox::warning(nullptr, Text(11001, "Kestrova"), ToQString(reason));
+    startExitCode_ = 2;
+}
+
+bool CKestrovaApp::AskRunningInstanceToShow(const std::string& link) {
+    // The running instance shows its window for every line, and opens the address the line
+    // carries; a short wait keeps a hung instance from holding this process up.
     constexpr int kConnectMs = 1000;
     QLocalSocket socket;
     socket.connectToServer(ToQString(SingleInstanceLock::DefaultSocketPath()));
-    if (socket.waitForConnected(kConnectMs)) {
+    if (!socket.waitForConnected(kConnectMs)) {
+        return false;
+    }
+    socket.write(QByteArray::fromStdString(link + "\n"));
+    const bool sent = socket.waitForBytesWritten(kConnectMs) || socket.bytesToWrite() == 0;
+    if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(kConnectMs);
     }
+    return sent;
 }
 
 }  // namespace kestrova

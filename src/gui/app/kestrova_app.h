@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <memory>
+#include <string>
 
+class QByteArray;
 class QLocalServer;
 
 #include "core/app/app_core.h"
@@ -19,9 +21,11 @@ class CKestrovaApp : public QApplication {
     CKestrovaApp(int& argc, char** argv);
     ~CKestrovaApp() override;
 
-    // Runs the start-up sequence. False when the program must end at once with exit code 0
-    // (another instance runs).
+    // Runs the start-up sequence. False when the program must end at once with StartExitCode
+    // (another instance runs and got what this start was asked for, or the command line is
+    // wrong).
     bool Start();
+    int StartExitCode() const { return startExitCode_; }
 
     CAppCore& Core() { return core_; }
     CMainFrame* MainFrame() const { return frame_.get(); }
@@ -33,11 +37,17 @@ class CKestrovaApp : public QApplication {
     void WatchTerminationSignals();
     // Later starts of the program connect to this instance to have its window shown.
     void ListenForLaterStarts();
-    void AskRunningInstanceToShow();
+    // Hands `link` (a checked feed address; empty for none) to the running instance, which
+    // shows its window and opens the link. False when it could not be reached.
+    bool AskRunningInstanceToShow(const std::string& link);
+    // One line from a later start: its feed address, or nothing to just show the window.
+    void TakeLaterStart(const QByteArray& line);
+    void RefuseArguments(const std::string& reason);
 
     CAppCore core_;
     std::unique_ptr<CMainFrame> frame_;
     QLocalServer* instanceServer_ = nullptr;
+    int startExitCode_ = 0;
 };
 
 }  // namespace kestrova

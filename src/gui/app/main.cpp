@@ -16,9 +16,11 @@ bool AnsweredInformationOption(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(
-                "usage: kestrova [--data-dir DIR]\n"
+                "usage: kestrova [--data-dir DIR] [ADDRESS | FILE]\n"
                 "       kestrova --help | --version\n\n"
-                "Starts the Kestrova news reader, or shows its window when it runs already.\n\n"
+                "Starts the Kestrova news reader, or shows its window when it runs already.\n"
+                "An ADDRESS (http, https, feed: or file:) opens the dialog for a new feed\n"
+                "with it; a local feed FILE can be subscribed to or just shown.\n\n"
                 "  --data-dir DIR  keep feeds, articles and settings in DIR (also\n"
                 "                  KESTROVA_DATA_DIR)\n"
                 "  --help          print this text and end\n"
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     }
     kestrova::CKestrovaApp app(argc, argv);
     if (!app.Start()) {
-        return 0;  // another instance runs: end silently
+        return app.StartExitCode();  // another instance runs, or the arguments were wrong
     }
     return app.exec();
 }

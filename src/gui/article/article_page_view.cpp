@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QSettings>
 
+#include "core/app/feed_file_page.h"
 #include "core/app/readable_article_page.h"
 #include "gui/article/article_date_text.h"
 #include "gui/widgets/qt_text.h"
@@ -16,19 +17,29 @@ std::string CssOf(QPalette::ColorRole role) {
     return FromQString(QApplication::palette().color(role).name(QColor::HexRgb));
 }
 
-}  // namespace
-
-QString ArticlePageHtml(const CRSSFeed& article, std::optional<std::time_t> date,
-                        const std::string& feedName, bool withRemoteContent) {
+ArticlePageDetails ThemeDetails(bool withRemoteContent) {
     ArticlePageDetails details;
-    details.FeedName = feedName;
-    details.DateText = FromQString(LongDateText(date, article.Date, QLocale()));
     details.BlockRemoteImages = RemoteImagesBlocked() && !withRemoteContent;
     details.TextColor = CssOf(QPalette::Text);
     details.BackgroundColor = CssOf(QPalette::Base);
     details.LinkColor = CssOf(QPalette::Link);
     details.MutedColor = CssOf(QPalette::PlaceholderText);
+    return details;
+}
+
+}  // namespace
+
+QString ArticlePageHtml(const CRSSFeed& article, std::optional<std::time_t> date,
+                        const std::string& feedName, bool withRemoteContent) {
+    ArticlePageDetails details = ThemeDetails(withRemoteContent);
+    details.FeedName = feedName;
+    details.DateText = FromQString(LongDateText(date, article.Date, QLocale()));
     return ToQString(BuildReadableArticlePage(article, details));
+}
+
+QString FeedFilePageHtml(const LocalFeedFile& file, const std::string& path,
+                         bool withRemoteContent) {
+    return ToQString(BuildFeedFilePage(file, path, ThemeDetails(withRemoteContent)));
 }
 
 bool RemoteImagesBlocked() {

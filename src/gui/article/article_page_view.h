@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/fetch/local_feed_file.h"
 #include "core/model/subscription_model.h"
 
 namespace kestrova {
@@ -13,6 +14,10 @@ namespace kestrova {
 // the user's locale. `withRemoteContent` loads what the setting would block (the user asked).
 QString ArticlePageHtml(const CRSSFeed& article, std::optional<std::time_t> date,
                         const std::string& feedName, bool withRemoteContent = false);
+
+// The page of a local feed file shown without subscribing, in the same colours.
+QString FeedFilePageHtml(const LocalFeedFile& file, const std::string& path,
+                         bool withRemoteContent = false);
 
 // The user's choice to load no pictures from the network into article pages (a setting of
 // the program, off unless chosen).

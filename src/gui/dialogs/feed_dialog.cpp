@@ -183,6 +183,9 @@ void CDlgNewFeed::Initialise() {
 // A feed address is usually copied from a web page just before the dialog is opened. The whole
 // copied text is taken, words around the address included, so that the user sees what arrived.
 void CDlgNewFeed::OfferClipboardUrl() {
+    if (!url_->text().isEmpty()) {
+        return;  // an address handed over with the dialog is the one the user asked for
+    }
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const std::string copied =
         clipboard ? Utf8Prefix(FromQString(clipboard->text()), kMaxClipboardCharacters)

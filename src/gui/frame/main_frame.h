@@ -3,9 +3,11 @@
 #include <QMainWindow>
 #include <QMap>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <optional>
 
+#include "core/app/feed_link.h"
 #include "core/model/subscription_model.h"
 #include "gui/tree/feed_tree.h"
 
@@ -69,6 +71,10 @@ class CMainFrame : public QMainWindow {
     void ShowAtStart(bool firstStart);
     // Another start of the program asked for the window: shown from the tray or brought up.
     void BringToFront();
+    // A feed handed over by the desktop or a later start: a web address opens the new-feed
+    // dialog with it, a local feed file is offered for subscribing or shown. Opened once no
+    // other dialog of the window is open, one after the other.
+    void OpenFeedLink(const FeedLink& link);
     void Exit();
     // The session ends (log-out, SIGTERM, SIGHUP): save, then end the process even though
     // the close box would only hide into the tray.
@@ -147,6 +153,8 @@ class CMainFrame : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void OpenWaitingLinks();
+    void OpenLocalFeedFile(const std::string& path);
     void BuildMenus();
     // The top-level menu captions in the language in use.
     void UpdateMenuTitles();
@@ -173,6 +181,7 @@ class CMainFrame : public QMainWindow {
     void NoteLayoutChange();
 
     CAppCore& core_;
+    std::deque<FeedLink> waitingLinks_;
     std::unique_ptr<GuiUpdateObserver> observer_;
     std::unique_ptr<CColorizedThemeOffice2003> theme_;
     QMap<int, QAction*> actions_;

@@ -261,7 +261,7 @@ QTreeWidgetItem* CDlgLeftTree::GroupItem(std::int32_t group) const {
     return nullptr;
 }
 
-void CDlgLeftTree::NewFeed() {
+void CDlgLeftTree::NewFeed(const std::string& address) {
     // The receiving group: the selected group, the selected feed's group, or for the root the
     // first group shown under it.
     std::int32_t group;
@@ -271,6 +271,9 @@ void CDlgLeftTree::NewFeed() {
         group = rootItem_->child(0)->data(0, kGroupRole).toInt();
     }
     CDlgNewFeed dialog(core_.Store, core_.ProgramDirectory, FeedPosition{group, -1}, this);
+    if (!address.empty()) {
+        dialog.SetUrl(address);
+    }
     if (dialog.exec() != QDialog::Accepted || group < 0) {
         return;
     }

@@ -49,7 +49,9 @@ class CDlgLeftTree : public QWidget {
     void GetSelectedFeed(std::int32_t& group, std::int32_t& feed) const;
 
     void ShowSelection(bool force);
-    void NewFeed();
+    // `address`, when given, stands in the dialog in place of what the clipboard offers: a
+    // feed link handed over by the desktop.
+    void NewFeed(const std::string& address = {});
     void NewGroup();
     void EditSelection();
     void SaveShownArticles();

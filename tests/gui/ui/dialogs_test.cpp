@@ -531,6 +531,16 @@ class DialogsTest : public QObject {
         QCOMPARE(dialog.windowTitle(), QString("Neuen RSS Feed angeben"));
     }
 
+    // A feed link handed over by the desktop is what the user asked for, whatever was copied.
+    void newFeedKeepsAHandedOverAddress() {
+        QGuiApplication::clipboard()->setText("http://copied.example/feed");
+        CDlgNewFeed dialog(*config_, kDirectory, {0, -1});
+        dialog.SetUrl("http://handed.example/feed.xml");
+        dialog.show();
+        QCOMPARE(Control<QLineEdit>(&dialog, CDlgNewFeed::kUrlId)->text(),
+                 QString("http://handed.example/feed.xml"));
+    }
+
     void editedFeedKeepsItsAddressAndMayChangeItsCase() {
         QGuiApplication::clipboard()->setText("http://elsewhere/");
         CDlgNewFeed dialog(*config_, kDirectory, {0, 0});
