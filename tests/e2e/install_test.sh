@@ -9,6 +9,26 @@ source "$(dirname "$0")/e2e_common.sh" "$build/kestrova"
 openbox >/dev/null 2>&1 &
 sleep 0.5
 
+version=$("$build/kestrova-cli" --version | grep -o '[0-9][0-9.]*[0-9]' | head -1)
+
+# check_manual PROGRAM PAGE TITLE: PAGE is a manual page compressed with gzip -9n (no name or
+# time stamp inside) and names every option, command and environment variable PROGRAM's --help
+# names.
+check_manual() {
+    local program=$1 page=$2 title=$3 text word
+    [ "$(head -c 4 "$page" | od -An -tx1 | tr -d ' ')" = 1f8b0800 ] ||
+        fail "$page: not gzip-compressed without a file name"
+    [ "$(od -An -tu4 -j4 -N4 "$page" | tr -d ' ')" = 0 ] || fail "$page: has a time stamp"
+    text=$(zcat "$page" | sed 's/\\-/-/g')
+    grep -q "^\.TH $title 1" <<<"$text" || fail "$page: not the manual page of $title"
+    # Options and variables anywhere in the help; commands as the first word of its lines
+    # below "commands:".
+    for word in $("$program" --help | grep -o -- '--[a-z][a-z-]*\|KESTROVA_[A-Z_]*' | sort -u) \
+                $("$program" --help | sed -n '/^commands:/,$s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+        grep -q -- "$word" <<<"$text" || fail "$page does not name $word"
+    done
+}
+
 # check_tree ROOT NAME: ROOT holds bin/ and share/ as installed.
 check_tree() {
     local root=$1 name=$2
@@ -26,10 +46,12 @@ check_tree() {
     done
     grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/kestrova.svg" ||
         fail "$name: no scalable icon"
-    grep -q '^\.TH KESTROVA-CLI 1' "$root/share/man/man1/kestrova-cli.1" ||
-        fail "$name: no manual page"
-    grep -q '^\.TH KESTROVA 1' "$root/share/man/man1/kestrova.1" ||
-        fail "$name: no manual page of the window program"
+    check_manual "$root/bin/kestrova" "$root/share/man/man1/kestrova.1.gz" KESTROVA
+    check_manual "$root/bin/kestrova-cli" "$root/share/man/man1/kestrova-cli.1.gz" KESTROVA-CLI
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' \
+        "$root/share/doc/kestrova/copyright" || fail "$name: no machine-readable copyright file"
+    zcat "$root/share/doc/kestrova/changelog.gz" | head -1 | grep -q "^kestrova ($version) " ||
+        fail "$name: the changelog has no entry for $version on top"
 
     # The installed programs find the installed language files: the C locale is English.
     local listed
@@ -64,6 +86,13 @@ for needed in libqt6widgets6 libqt6webenginewidgets6 libxml2 libcurl4 qt6-qpa-pl
     adwaita-icon-theme qt6-translations-l10n; do
     [[ "$depends" == *"$needed"* ]] || fail "the package does not depend on $needed: $depends"
 done
+for field in "Maintainer: .* <[^@ ]*@[^> ]*>" "Homepage: https\?://"; do
+    dpkg-deb -f "$deb" | grep -q "^$field" || fail "the package has no field $field"
+done
+# Debian's own checks at their strictest: what they report must be overridden, with a reason,
+# in the package's lintian overrides.
+lintian --pedantic -I --fail-on error,warning,info,pedantic "$deb" >"$work/lintian.out" 2>&1 ||
+    { cat "$work/lintian.out" >&2; fail "lintian reports the package"; }
 dpkg-deb -c "$deb" >"$work/contents"
 grep -q ' \./usr/bin/kestrova$' "$work/contents" || fail "the package has no /usr/bin/kestrova"
 dpkg -x "$deb" "$work/root"
