@@ -13,6 +13,7 @@
 
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "gui/desktop/desktop_entry_name.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/ui/browser_profile.h"
 #include "gui/ui/main_frame.h"
@@ -47,7 +48,7 @@ CKestrovaApp::CKestrovaApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Kestrova");
     setApplicationVersion(kVersion);
     // Lets Wayland compositors and docks find the installed menu entry and its icon.
-    setDesktopFileName("kestrova");
+    setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
     setQuitOnLastWindowClosed(false);
     // Outside a desktop environment Qt knows no icon theme; the common one stands in.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {
