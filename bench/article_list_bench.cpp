@@ -15,10 +15,10 @@
 #include "core/app/app_core.h"
 #include "core/model/article_store.h"
 #include "core/model/file_utils.h"
-#include "gui/ui/article_list.h"
-#include "gui/ui/article_list_model.h"
-#include "gui/ui/feed_tree.h"
-#include "gui/ui/main_frame.h"
+#include "gui/frame/main_frame.h"
+#include "gui/list/article_list.h"
+#include "gui/list/article_list_model.h"
+#include "gui/tree/feed_tree.h"
 
 using namespace kestrova;
 

@@ -1,7 +1,8 @@
 # Fails when an include goes upwards between the program folders of src/:
 #   core never includes Qt, gui/ or cli/; cli never includes Qt or gui/;
 #   inside core: model < lang < fetch, opml < update < app;
-#   inside gui:  desktop < ui < app.
+#   inside gui:  desktop < widgets < theme < article, dialogs, settings < tree < list < frame
+#                < app.
 # Run as: cmake -DSOURCE_DIR=<repo>/src -P check_layers.cmake
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -14,8 +15,15 @@ set(rank_core_opml 2)
 set(rank_core_update 3)
 set(rank_core_app 4)
 set(rank_gui_desktop 0)
-set(rank_gui_ui 1)
-set(rank_gui_app 2)
+set(rank_gui_widgets 1)
+set(rank_gui_theme 2)
+set(rank_gui_article 3)
+set(rank_gui_dialogs 3)
+set(rank_gui_settings 3)
+set(rank_gui_tree 4)
+set(rank_gui_list 5)
+set(rank_gui_frame 6)
+set(rank_gui_app 7)
 
 set(faults "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
@@ -24,6 +32,11 @@ foreach(source IN LISTS sources)
     set(program ${CMAKE_MATCH_1})
     string(REGEX MATCH "^[a-z]+/([a-z]+)/" _ ${source})
     set(folder ${CMAKE_MATCH_1})
+    # A new folder must be given its place above, or nothing would check it.
+    if((program STREQUAL "core" OR program STREQUAL "gui") AND folder
+       AND "${rank_${program}_${folder}}" STREQUAL "")
+        list(APPEND faults "${source}: the folder ${program}/${folder} has no layer")
+    endif()
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
         string(REGEX MATCH "[<\"]([^>\"]+)[>\"]" _ "${line}")

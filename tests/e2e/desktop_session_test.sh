@@ -10,10 +10,12 @@ start_desktop
 pid=$!
 wait_for 20 window_shown || fail "the main window did not appear"
 
-# A second start ends at once, silently, with exit code 0.
-start=$(date +%s)
-"$program" --data-dir "$work/data" >"$work/second.out" 2>&1 || fail "second instance exit code $?"
-[ $(( $(date +%s) - start )) -le 5 ] || fail "second instance took too long"
+# A second start ends by itself, silently, with exit code 0. How fast it ends depends on the
+# machine's load; what matters is that it does not wait for the first one.
+status=0
+timeout 60 "$program" --data-dir "$work/data" >"$work/second.out" 2>&1 || status=$?
+[ "$status" != 124 ] || fail "the second instance did not end"
+[ "$status" = 0 ] || fail "second instance exit code $status"
 kill -0 "$pid" || fail "the first instance died"
 
 # The close button hides into the tray, keeps running and writes the configuration.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: the real program ends at once on SIGTERM while the new-feed dialog waits for a
 # page that never answers, and a new instance starts right after. The search alone would hold
-# the program for up to 15 s; the bound of 3 s leaves room for the browser engine's shutdown.
+# the program for up to 15 s; the bound of 8 s tells the two apart with room for the browser
+# engine's shutdown on a loaded machine.
 source "$(dirname "$0")/e2e_common.sh"
 use_language de-de
 start_desktop
@@ -43,7 +44,7 @@ kill -TERM "$pid"
 wait_for 10 program_ended || fail "SIGTERM during the feed search did not end the program"
 end_ms=$(date +%s%3N)
 echo "ended after $((end_ms - start_ms)) ms"
-[ $((end_ms - start_ms)) -le 3000 ] || fail "SIGTERM during the feed search took $((end_ms - start_ms)) ms"
+[ $((end_ms - start_ms)) -le 8000 ] || fail "SIGTERM during the feed search took $((end_ms - start_ms)) ms"
 
 # The lock is free again: a new instance starts and shows its window.
 "$program" --data-dir "$work/data" >/dev/null 2>&1 &

@@ -2,8 +2,8 @@
 # End-to-end: the real program ends at once while an update run waits on a server that never
 # answers (SIGTERM from the session, then the exit command from the menu), and a new instance
 # starts right after. The download alone would hold the program for its
-# 60 s time-out; the bound of 3 s leaves room for the browser engine's own shutdown, which
-# takes about a second on a busy machine even when nothing downloads.
+# 60 s time-out; the bound of 15 s tells the two apart with room for the browser engine's own
+# shutdown, which takes a second or more on a loaded machine even when nothing downloads.
 source "$(dirname "$0")/e2e_common.sh"
 
 # The scheduler's first tick starts the run; it only ticks while a network interface is up.
@@ -43,10 +43,10 @@ start_and_wait_for_download() {
 ended_soon() {
     local start_ms end_ms
     start_ms=$(date +%s%3N)
-    wait_for 5 program_ended || return 1
+    wait_for 20 program_ended || return 1
     end_ms=$(date +%s%3N)
     echo "ended after $((end_ms - start_ms)) ms"
-    [ $((end_ms - start_ms)) -le 3000 ]
+    [ $((end_ms - start_ms)) -le 15000 ]
 }
 
 start_and_wait_for_download

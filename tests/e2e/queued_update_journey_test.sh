@@ -6,15 +6,19 @@ source "$(dirname "$0")/e2e_common.sh"
 use_language de-de
 start_desktop
 
-# A feed server whose /langsam.xml takes a few seconds; every request is logged as it begins.
+# A feed server whose /langsam.xml answers only once the test lets it (the file "freigabe"),
+# however slowly the machine works; every request is logged as it begins.
 mkdir -p "$work/site"
 cat >"$work/server.py" <<'PY'
-import http.server, sys, time
+import http.server, os, sys, time
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         print("BEGIN " + self.path, flush=True)
         if self.path.startswith("/langsam"):
-            time.sleep(6)
+            for _ in range(1200):
+                if os.path.exists(os.path.join(sys.argv[2], "freigabe")):
+                    break
+                time.sleep(0.05)
         super().do_GET()
     def log_message(self, *args):
         pass
@@ -22,7 +26,7 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), lambda *a: Handler(*a
 print("port %d" % server.server_address[1], flush=True)
 server.serve_forever()
 PY
-python3 -u "$work/server.py" "$work/site" >"$work/server.log" 2>&1 &
+python3 -u "$work/server.py" "$work/site" "$work" >"$work/server.log" 2>&1 &
 wait_for 10 grep -q '^port [0-9]' "$work/server.log" || fail "the feed server did not start"
 server_url="http://127.0.0.1:$(sed -n 's/^port \([0-9]*\)/\1/p' "$work/server.log" | head -1)"
 requests() { grep -c "^BEGIN /$1" "$work/server.log" || true; }
@@ -40,7 +44,7 @@ printf '%s' '<Kestrova><GroupList><Group1><Name>Nachrichten</Name><Expanded>true
     '</Group1></GroupList><Settings ShowMinimze="false" Schedule="false"/></Kestrova>' \
     >"$work/data/Kestrova.config"
 
-"$program" --data-dir "$work/data" >/dev/null 2>&1 &
+"$program" --data-dir "$work/data" >"$work/program.log" 2>&1 &
 pid=$!
 wait_for 20 window_shown || fail "the main window did not appear"
 wait_for 5 title_is "Kestrova" || fail "the root is not selected: $(window_title)"
@@ -58,9 +62,14 @@ sleep 0.5
 keys Up
 wait_for 5 title_is "Kestrova - Erster" || fail "the first feed is not selected: $(window_title)"
 [ "$(requests erster)" = 0 ] || fail "the queued update did not wait for the running one"
+touch "$work/freigabe"
 
 # The queued run fetches every feed, the open first one included, and shows its new article.
-wait_for 20 requests_are langsam 2 || fail "the update asked for during the run never ran"
+if ! wait_for 20 requests_are langsam 2; then
+    screenshot "$PWD/queued_update_journey_failed.png"
+    fail "the update asked for during the run never ran; the server saw: $(cat "$work/server.log")" \
+        "; the program said: $(tail -20 "$work/program.log")"
+fi
 [ "$(requests erster)" = 1 ] || fail "the run left out the feed open in the list"
 wait_for 20 title_is "Kestrova - Erster (1)" ||
     fail "the open feed does not show its new article: $(window_title)"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "gui/ui/window_translation.h"
+#include "gui/widgets/window_translation.h"
 
 namespace kestrova::test {
 

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
-#include "gui/ui/browser_view.h"
+#include "gui/article/browser_view.h"
 
 namespace kestrova::test {
 

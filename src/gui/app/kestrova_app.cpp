@@ -13,11 +13,11 @@
 
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "gui/article/browser_profile.h"
 #include "gui/desktop/desktop_entry_name.h"
 #include "gui/desktop/system_tray.h"
-#include "gui/ui/browser_profile.h"
-#include "gui/ui/main_frame.h"
-#include "gui/ui/qt_text.h"
+#include "gui/frame/main_frame.h"
+#include "gui/widgets/qt_text.h"
 
 namespace kestrova {
 namespace {

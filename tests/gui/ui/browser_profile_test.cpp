@@ -10,8 +10,8 @@
 
 #include "core/app/browser_data.h"
 #include "core/model/file_utils.h"
-#include "gui/ui/browser_profile.h"
-#include "gui/ui/browser_view.h"
+#include "gui/article/browser_profile.h"
+#include "gui/article/browser_view.h"
 #include "support/http_test_server.h"
 #include "support/test_support.h"
 

@@ -16,9 +16,9 @@
 
 #include "core/lang/language_file.h"
 #include "core/lang/load_text.h"
-#include "gui/ui/feed_dialog.h"
-#include "gui/ui/group_dialog.h"
-#include "gui/ui/window_translation.h"
+#include "gui/dialogs/feed_dialog.h"
+#include "gui/dialogs/group_dialog.h"
+#include "gui/widgets/window_translation.h"
 #include "support/control_lookup.h"
 #include "support/gui_test_main.h"
 #include "support/http_test_server.h"

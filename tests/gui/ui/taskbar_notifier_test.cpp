@@ -14,10 +14,10 @@
 #include "core/app/app_core.h"
 #include "gui/desktop/notifier_skin.h"
 #include "gui/desktop/taskbar_notifier.h"
+#include "gui/frame/gui_update_observer.h"
+#include "gui/frame/main_frame.h"
 #include "support/gui_test_main.h"
 #include "support/test_support.h"
-#include "gui/ui/gui_update_observer.h"
-#include "gui/ui/main_frame.h"
 
 using namespace kestrova;
 
@@ -90,10 +90,10 @@ class TaskbarNotifierTest : public QObject {
                 const QRect place = PlaceAtHeight(notifier_->VisibleHeight());
                 const QRect shown = notifier_->geometry();
                 QCOMPARE(shown.left(), place.left());
-                QVERIFY2(std::abs(shown.bottom() - place.bottom()) <= 2,
-                         qPrintable(QString("bottom %1, expected %2")
-                                        .arg(shown.bottom())
-                                        .arg(place.bottom())));
+                QVERIFY2(
+                    std::abs(shown.bottom() - place.bottom()) <= 2,
+                    qPrintable(
+                        QString("bottom %1, expected %2").arg(shown.bottom()).arg(place.bottom())));
                 QCOMPARE(notifier_->width(), 150);
             }
             if (state == CTaskbarNotifier::Waiting) {

@@ -1,0 +1,153 @@
+#include "gui/list/article_list_model.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+#include "gui/article/article_date_text.h"
+#include "gui/theme/article_icons.h"
+#include "gui/widgets/qt_text.h"
+
+namespace kestrova {
+
+ArticleListModel::ArticleListModel(ArticleList& articles, QObject* parent)
+    : QAbstractTableModel(parent),
+      articles_(articles),
+      unreadIcon_(UnreadArticleIcon()),
+      readIcon_(ReadArticleIcon()) {
+    preparing_.setInterval(0);
+    connect(&preparing_, &QTimer::timeout, this, &ArticleListModel::PrepareSearchStep);
+}
+
+void ArticleListModel::Refill() {
+    beginResetModel();
+    filter_.Build(articles_);
+    SelectRows();
+    endResetModel();
+    // The search text is folded a share at a time between events, so that the first
+    // keystroke in the search field finds it ready.
+    preparing_.start();
+}
+
+void ArticleListModel::PrepareSearchStep() {
+    constexpr std::size_t kArticlesPerStep = 500;
+    if (filter_.PrepareSearch(articles_, kArticlesPerStep)) {
+        preparing_.stop();
+    }
+}
+
+void ArticleListModel::SelectRows() {
+    rows_ = filter_.Select(articles_, query_, unreadOnly_);
+    filter_.Sort(articles_, order_, rows_);
+}
+
+void ArticleListModel::SetQuery(const std::string& query, bool unreadOnly) {
+    beginResetModel();
+    query_ = query;
+    unreadOnly_ = unreadOnly;
+    SelectRows();
+    endResetModel();
+}
+
+void ArticleListModel::SetOrder(ArticleOrder order) {
+    beginResetModel();
+    order_ = order;
+    SelectRows();
+    endResetModel();
+}
+
+int ArticleListModel::RowOf(std::size_t articleIndex) const {
+    const auto found = std::find(rows_.begin(), rows_.end(), articleIndex);
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+void ArticleListModel::Clear() {
+    preparing_.stop();
+    beginResetModel();
+    filter_.Build({});
+    rows_.clear();
+    endResetModel();
+}
+
+void ArticleListModel::RowChanged(int row) {
+    emit dataChanged(index(row, 0), index(row, 1));
+}
+
+void ArticleListModel::AllRowsChanged() {
+    if (!rows_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+    }
+}
+
+void ArticleListModel::RemoveRows(int first, int count) {
+    if (count <= 0) {
+        return;
+    }
+    beginRemoveRows({}, first, first + count - 1);
+    rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+    endRemoveRows();
+}
+
+void ArticleListModel::SetHeadings(const QString& title, const QString& date) {
+    headings_[0] = title;
+    headings_[1] = date;
+    emit headerDataChanged(Qt::Horizontal, 0, 1);
+}
+
+void ArticleListModel::SetFonts(const QFont& read, const QFont& unread) {
+    readFont_ = read;
+    unreadFont_ = unread;
+    if (!rows_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+    }
+}
+
+int ArticleListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ArticleListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    const std::size_t articleIndex = rows_[static_cast<std::size_t>(index.row())];
+    const CRSSFeed& article = articles_.at(articleIndex);
+    switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == 0) {
+                return ToQString(article.Title);
+            }
+            return ListDateText(filter_.DateOf(articleIndex), article.Date,
+                                QDateTime::currentDateTime(), QLocale());
+        case Qt::ToolTipRole:
+            if (index.column() == 0) {
+                return ToQString(article.Title);
+            }
+            return LongDateText(filter_.DateOf(articleIndex), article.Date, QLocale());
+        case Qt::FontRole:
+            return article.Readed ? readFont_ : unreadFont_;
+        case Qt::DecorationRole:
+            if (index.column() == 0) {
+                return article.Readed ? readIcon_ : unreadIcon_;
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 2) {
+        return headings_[section];
+    }
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+}  // namespace kestrova
