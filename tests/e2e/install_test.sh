@@ -33,14 +33,17 @@ check_manual() {
 id=org.kestrova.kestrova
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 # The maker's site as the program has it built in: the homepage the package names.
-site_field() { sed -n "s/.*std::string $1 = \"\\(.*\\)\";/\\1/p" "$source_dir/src/core/update/maker_site.h"; }
+site_field() {
+    sed -n "s/.*std::string $1 = \"\\(.*\\)\";/\\1/p" "$source_dir/src/core/update/maker_site.h"
+}
 expected_homepage="$(site_field Scheme)://$(site_field Host)/"
-[[ "$expected_homepage" == https://*/ ]] || fail "no maker's site in the sources: $expected_homepage"
+[[ "$expected_homepage" == https://*/ ]] ||
+    fail "no maker's site in the sources: $expected_homepage"
 
 # check_metainfo FILE: the description names its own menu entry, this version's release, the
 # package's homepage, and screenshots on that site whose files the sources hold.
 check_metainfo() {
-    local file=$1 homepage shot
+    local file=$1 homepage shot picture
     grep -q "<id>$id</id>" "$file" || fail "$file: not the id $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$file" ||
         fail "$file: does not launch $id.desktop"
@@ -50,11 +53,13 @@ check_metainfo() {
     [ "$homepage" = "$expected_homepage" ] || fail "$file: homepage '$homepage'"
     # Each screenshot: <image ... width="W" height="H">URL</image>, W and H the picture's own.
     local images
-    images=$(sed -n 's|.*<image[^>]* width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1x\2 \3|p' "$file")
+    local image='.*<image[^>]* width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*'
+    images=$(sed -n "s|$image|\\1x\\2 \\3|p" "$file")
     [ -n "$images" ] || fail "$file: no screenshot with its size"
     while read -r size shot; do
         [[ "$shot" == "$homepage"* ]] || fail "$file: screenshot $shot not on the homepage's site"
-        [ "$(identify -format '%wx%h' "$source_dir/resources/${shot#"$homepage"}" 2>/dev/null)" = "$size" ] ||
+        picture="$source_dir/resources/${shot#"$homepage"}"
+        [ "$(identify -format '%wx%h' "$picture" 2>/dev/null)" = "$size" ] ||
             fail "$file: the sources have no $size picture for $shot"
     done <<<"$images"
 }
@@ -71,7 +76,8 @@ check_tree() {
     appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.out" 2>&1 ||
         { cat "$work/appstream.out" >&2; fail "$name: metainfo refused"; }
     # Pedantic remarks pass the validator's exit status: they must not be there either.
-    ! grep -q '^[EWIP]: ' "$work/appstream.out" || { cat "$work/appstream.out" >&2; fail "$name: metainfo remarks"; }
+    ! grep -q '^[EWIP]: ' "$work/appstream.out" ||
+        { cat "$work/appstream.out" >&2; fail "$name: metainfo remarks"; }
     check_metainfo "$metainfo"
     for size in 16 22 24 32 48 64 128 256; do
         local icon="$root/share/icons/hicolor/${size}x${size}/apps/kestrova.png"
@@ -131,9 +137,11 @@ dpkg-deb -c "$deb" >"$work/contents"
 grep -q ' \./usr/bin/kestrova$' "$work/contents" || fail "the package has no /usr/bin/kestrova"
 dpkg -x "$deb" "$work/root"
 # Built with Debian's hardening: position independent, stack protector, fortified functions,
-# read-only relocations bound at start.
-hardening-check "$work/root/usr/bin/kestrova" "$work/root/usr/bin/kestrova-cli" \
-    >"$work/hardening.out" 2>&1 || { cat "$work/hardening.out" >&2; fail "the programs lack hardening"; }
+# read-only relocations bound at start. Control flow protection (-fcf-protection) is not among
+# the flags dpkg-buildflags gives on Debian 12, so it is not asked for.
+hardening-check --nocfprotection "$work/root/usr/bin/kestrova" "$work/root/usr/bin/kestrova-cli" \
+    >"$work/hardening.out" 2>&1 ||
+    { cat "$work/hardening.out" >&2; fail "the programs lack hardening"; }
 check_tree "$work/root/usr" package
 
 echo "2 passed, 0 failed"

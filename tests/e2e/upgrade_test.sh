@@ -84,8 +84,9 @@ as_user() {
 
 # Feeds from a local server, subscribed by hand and through an OPML file, then fetched.
 mkdir -p "$work/site"
-cp "$source_dir/tests/data/feeds/market_reports.xml" "$source_dir/tests/data/feeds/podcast_with_enclosures.xml" \
-    "$source_dir/tests/data/feeds/wordpress_with_content_encoded.xml" "$work/site/"
+for feed in market_reports podcast_with_enclosures wordpress_with_content_encoded; do
+    cp "$source_dir/tests/data/feeds/$feed.xml" "$work/site/"
+done
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/site" >"$work/server.log" 2>&1 &
 for _ in $(seq 100); do grep -q ' port [0-9]' "$work/server.log" && break; sleep 0.1; done
 server="http://127.0.0.1:$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.log" | head -1)"
@@ -106,7 +107,8 @@ as_user kestrova-cli import-opml "$work/site/subscriptions.opml" >/dev/null ||
     fail "the earlier kestrova-cli could not import"
 as_user kestrova-cli update >/dev/null || fail "the earlier kestrova-cli could not update"
 data="$user_home/.local/share/Kestrova"
-[ -f "$data/Kestrova.config" ] || fail "the earlier version kept its data elsewhere: $(find "$user_home" -type f)"
+[ -f "$data/Kestrova.config" ] ||
+    fail "the earlier version kept its data elsewhere: $(find "$user_home" -type f)"
 
 # What the user has: the groups and feeds with their unread counts, each feed's articles.
 snapshot() {
@@ -134,14 +136,16 @@ version=$(dpkg-query -W -f='${Version}' kestrova)
 [ ! -e /usr/share/applications/kestrova.desktop ] || fail "the earlier menu entry stayed"
 [ -f /usr/share/applications/org.kestrova.kestrova.desktop ] || fail "no new menu entry"
 [ ! -e /usr/share/man/man1/kestrova.1 ] || fail "the earlier uncompressed manual page stayed"
-(cd "$data" && sha256sum --quiet -c "$work/files.sha256") || fail "the upgrade changed the user's files"
+(cd "$data" && sha256sum --quiet -c "$work/files.sha256") ||
+    fail "the upgrade changed the user's files"
 snapshot >"$work/after.txt"
 diff "$work/before.txt" "$work/after.txt" || fail "the new version sees other feeds or articles"
 echo "upgrade: $(grep -c '^articles' "$work/after.txt") feeds and their articles kept"
 
 # Purging removes every file of the package and its records, and no user's data.
 dpkg -L kestrova | sort >"$work/package-files"
-apt-get purge -y -q kestrova >"$work/purge.out" 2>&1 || { cat "$work/purge.out" >&2; fail "purge failed"; }
+apt-get purge -y -q kestrova >"$work/purge.out" 2>&1 ||
+    { cat "$work/purge.out" >&2; fail "purge failed"; }
 left=""
 while read -r path; do
     [ -f "$path" ] && left+=" $path"
