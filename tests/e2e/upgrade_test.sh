@@ -105,7 +105,8 @@ as_user kestrova-cli add --name Markets "$server/market_reports.xml" >/dev/null 
     fail "the earlier kestrova-cli could not add a feed"
 as_user kestrova-cli import-opml "$work/site/subscriptions.opml" >/dev/null ||
     fail "the earlier kestrova-cli could not import"
-as_user kestrova-cli update >/dev/null || fail "the earlier kestrova-cli could not update"
+as_user kestrova-cli update >"$work/update.out" 2>&1 ||
+    { cat "$work/update.out" >&2; fail "the earlier kestrova-cli could not update"; }
 data="$user_home/.local/share/Kestrova"
 [ -f "$data/Kestrova.config" ] ||
     fail "the earlier version kept its data elsewhere: $(find "$user_home" -type f)"
