@@ -112,8 +112,9 @@ data="$user_home/.local/share/Kestrova"
     fail "the earlier version kept its data elsewhere: $(find "$user_home" -type f)"
 
 # What the user has: the groups and feeds with their unread counts, each feed's articles.
+# Only the columns both versions print: a later version may add some at the end.
 snapshot() {
-    as_user kestrova-cli list
+    as_user kestrova-cli list | cut -f1-4
     local group=0 feed
     while IFS= read -r line; do
         if [[ "$line" != "  "* ]]; then  # a group; its feeds are indented
