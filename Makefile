@@ -3,7 +3,8 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build programs run test test-asan test-tsan fuzz kill-test bench format clean package
+.PHONY: all deps configure build programs run screenshots test test-asan test-tsan upgrade-test fuzz kill-test \
+	bench format clean package
 
 all: build
 
@@ -28,6 +29,10 @@ package: build
 run: programs
 	scripts/run-kestrova $(BUILD)/kestrova $(BUILD)/screenshot.png $(ARGS)
 
+# The pictures of the window the AppStream description shows (resources/screenshots/).
+screenshots: programs
+	scripts/take-screenshots $(BUILD)
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -50,6 +55,11 @@ KILL_GROUPS ?= 20
 kill-test: build
 	cd $(BUILD) && KESTROVA_KILL_ROUNDS=$(KILL_ROUNDS) KESTROVA_KILL_GROUPS=$(KILL_GROUPS) \
 		ctest --output-on-failure --verbose -L kill
+
+# The earlier package (built from the repository's history) installed, used, upgraded to this
+# one and purged. Installs and removes the system's kestrova package: root only, run on its own.
+upgrade-test: build
+	tests/e2e/upgrade_test.sh $(BUILD) cpack
 
 # The libFuzzer programs (clang, ASan + UBSan), each run FUZZ_SECONDS; CI runs them briefly.
 FUZZ_SECONDS ?= 60

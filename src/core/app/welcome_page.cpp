@@ -11,7 +11,7 @@ std::string Link(const std::string& url, const std::string& text) {
 
 }  // namespace
 
-std::string BuildWelcomePage(const MakerSite& site) {
+std::string BuildWelcomePage(const MakerSite& site, bool loginStartOn) {
     std::string page = "<html><h2><u>";
     page += LoadText(13001, "Willkommen bei Kestrova");
     page += "</u></h2><hr>";
@@ -29,7 +29,10 @@ std::string BuildWelcomePage(const MakerSite& site) {
     page += "</li><li>";
     page += LoadText(13008, "Integrierter Webbrowser zur schnellen Navigation");
     page += "</li><li>";
-    page += LoadText(13009, "Autostart Funktion und Erscheinen in der Taskleiste");
+    page += loginStartOn ? LoadText(13009, "Autostart Funktion und Erscheinen in der Taskleiste")
+                         : LoadText(21200,
+                                    "Autostart Funktion (zurzeit aus, in den Einstellungen "
+                                    "einzuschalten) und Erscheinen in der Taskleiste");
     page += "</li><li>";
     page += LoadText(13010, "OPML Import");
     page += "</li></ul><h4>";

@@ -22,6 +22,7 @@
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
 #include "gui/article/browser_profile.h"
+#include "gui/desktop/desktop_entry_name.h"
 #include "gui/desktop/system_tray.h"
 #include "gui/frame/main_frame.h"
 #include "gui/widgets/qt_text.h"
@@ -56,7 +57,7 @@ CKestrovaApp::CKestrovaApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Kestrova");
     setApplicationVersion(kVersion);
     // Lets Wayland compositors and docks find the installed menu entry and its icon.
-    setDesktopFileName("kestrova");
+    setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
     setQuitOnLastWindowClosed(false);
     // Outside a desktop environment Qt knows no icon theme; the common one stands in.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor") {

@@ -5,6 +5,8 @@
 #include <QDBusReply>
 #include <QVariantMap>
 
+#include "gui/desktop/desktop_entry_name.h"
+
 namespace kestrova {
 namespace {
 
@@ -37,7 +39,7 @@ bool CDesktopNotifier::Show(const QString& summary, const QString& body,
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("kestrova"));
+    hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntryName));
     hints.insert(QStringLiteral("category"), QStringLiteral("transfer.complete"));
     call << QStringLiteral("Kestrova") << lastId_ << QStringLiteral("kestrova") << summary << body
          << QStringList{kShowAction, showActionText} << hints << int(-1);

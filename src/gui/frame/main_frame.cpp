@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include "core/app/app_core.h"
+#include "core/app/autostart_entry.h"
 #include "core/app/welcome_page.h"
 #include "core/fetch/feed_downloader.h"
 #include "core/lang/composed_texts.h"
@@ -256,8 +257,12 @@ void CMainFrame::SwitchRightPane(int pane) {
 void CMainFrame::OnRootShown() {
     ArticleList()->Clear();
     // Built anew when the language or the colours change.
-    Browser()->ShowPage([](bool) { return ToQString(BuildWelcomePage(DefaultMakerSite())); },
-                        QUrl(), false);
+    Browser()->ShowPage(
+        [this](bool) {
+            const bool loginStartOn = core_.Store.AutoStart && AutostartEntryExists();
+            return ToQString(BuildWelcomePage(DefaultMakerSite(), loginStartOn));
+        },
+        QUrl(), false);
 }
 
 void CMainFrame::OnArticlesShown() {

@@ -43,14 +43,14 @@ TEST_F(WelcomePageTest, ReadsAsBuiltPieceByPieceWithTheGermanTexts) {
         "<a href=\"https://www.kestrova.org/faq.html\">www.kestrova.org/FAQ.html</a></li>"
         "</ul></html>";
 
-    EXPECT_EQ(BuildWelcomePage(MakerSite{}), expected);
+    EXPECT_EQ(BuildWelcomePage(MakerSite{}, true), expected);
 }
 
 TEST_F(WelcomePageTest, LinksPointAtTheConfiguredSite) {
     MakerSite site;
     ASSERT_TRUE(ApplyMakerUrl(site, "http://127.0.0.1:8080"));
 
-    const std::string page = BuildWelcomePage(site);
+    const std::string page = BuildWelcomePage(site, true);
 
     EXPECT_NE(page.find("<a href=\"http://127.0.0.1:8080\">127.0.0.1:8080</a>"), std::string::npos)
         << page;
@@ -63,7 +63,7 @@ TEST_F(WelcomePageTest, LinksPointAtTheConfiguredSite) {
 TEST_F(WelcomePageTest, TheLanguageReplacesItsTextsAndLeavesTheOthersGerman) {
     SetCurrentLanguage(LanguageWithTexts("13001=Welcome to Kestrova\n13014=Questions:\n"));
 
-    const std::string page = BuildWelcomePage(MakerSite{});
+    const std::string page = BuildWelcomePage(MakerSite{}, true);
 
     EXPECT_EQ(page.rfind("<html><h2><u>Welcome to Kestrova</u></h2><hr>", 0), 0u) << page;
     EXPECT_NE(page.find("<li>Questions: <a href=\"https://www.kestrova.org/faq.html\">"),
@@ -79,7 +79,7 @@ TEST_F(WelcomePageTest, EveryLinkGoesToAPageTheSiteHas) {
     ASSERT_TRUE(ApplyMakerUrl(site, "http://127.0.0.1:8080"));
     const std::set<std::string> pages = {"http://127.0.0.1:8080", "http://127.0.0.1:8080/faq.html"};
 
-    const std::string page = BuildWelcomePage(site);
+    const std::string page = BuildWelcomePage(site, true);
 
     std::size_t links = 0;
     for (std::size_t at = page.find("href=\""); at != std::string::npos;
@@ -98,8 +98,55 @@ TEST_F(WelcomePageTest, TheShippedEnglishLanguageTranslatesTheHeading) {
     ASSERT_TRUE(english->Load(std::string(KESTROVA_SOURCE_LANGUAGE_DIR) + "en-en.lng"));
     SetCurrentLanguage(english);
 
-    EXPECT_EQ(BuildWelcomePage(MakerSite{}).rfind("<html><h2><u>Welcome to Kestrova</u>", 0), 0u);
+    EXPECT_EQ(BuildWelcomePage(MakerSite{}, true).rfind("<html><h2><u>Welcome to Kestrova</u>", 0),
+              0u);
 }
+
+// The features list tells of the login start as it is: on, or off and where to switch it on.
+struct LoginStartCase {
+    const char* Name;
+    bool On;
+    const char* Language;  // "" for the German built-in texts
+    const char* Shown;
+    const char* NotShown;
+};
+
+class WelcomePageLoginStartTest : public testing::TestWithParam<LoginStartCase> {
+  protected:
+    void TearDown() override { SetCurrentLanguage(nullptr); }
+};
+
+TEST_P(WelcomePageLoginStartTest, TheFeatureListSaysWhetherItIsOn) {
+    const LoginStartCase& c = GetParam();
+    SetCurrentLanguage(nullptr);
+    if (*c.Language) {
+        auto language = std::make_shared<LanguageFile>();
+        ASSERT_TRUE(language->Load(std::string(KESTROVA_SOURCE_LANGUAGE_DIR) + c.Language));
+        SetCurrentLanguage(language);
+    }
+
+    const std::string page = BuildWelcomePage(MakerSite{}, c.On);
+
+    EXPECT_NE(page.find(std::string("<li>") + c.Shown + "</li>"), std::string::npos) << page;
+    EXPECT_EQ(page.find(c.NotShown), std::string::npos) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WelcomePage, WelcomePageLoginStartTest,
+    testing::Values(
+        LoginStartCase{"GermanOn", true, "", "Autostart Funktion und Erscheinen in der Taskleiste",
+                       "zurzeit aus"},
+        LoginStartCase{"GermanOff", false, "",
+                       "Autostart Funktion (zurzeit aus, in den Einstellungen einzuschalten) und "
+                       "Erscheinen in der Taskleiste",
+                       "Autostart Funktion und"},
+        LoginStartCase{"EnglishOn", true, "en-en.lng",
+                       "Starts when you log in and runs in the notification area", "off now"},
+        LoginStartCase{"EnglishOff", false, "en-en.lng",
+                       "Can start when you log in (off now, switch it on in the settings) and "
+                       "runs in the notification area",
+                       "Starts when you log in"}),
+    [](const testing::TestParamInfo<LoginStartCase>& info) { return info.param.Name; });
 
 // The maker's site: built-in address and the override for tests and local servers.
 class MakerSiteTest : public testing::Test {

@@ -39,6 +39,7 @@ std::vector<long> TextIdentifiers() {
     range(19001, 19015);
     range(19200, 19203);
     range(21100, 21100);
+    range(21200, 21200);
     range(20001, 20011);
     range(20110, 20111);
     range(21001, 21004);
@@ -90,7 +91,7 @@ TEST(ShippedLanguageFiles, EnglishHeader) {
 TEST(ShippedLanguageFiles, EnglishHasEveryText) {
     const auto english = LoadLanguageFile(kFolder + "en-en.lng");
     const std::vector<long> ids = TextIdentifiers();
-    ASSERT_EQ(ids.size(), 119u);
+    ASSERT_EQ(ids.size(), 120u);
     for (long id : ids) {
         const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
         ASSERT_TRUE(text.has_value()) << id;
