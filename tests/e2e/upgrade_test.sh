@@ -36,33 +36,43 @@ purge_on_exit() {
 trap purge_on_exit EXIT
 export DEBIAN_FRONTEND=noninteractive
 
-# The earlier version's programs and package, in a build folder of its own that later runs
-# reuse. The build folder sits inside the sources as build/ does in a checkout, so that the
-# compiler cache (when there is one) finds what a build of that version elsewhere compiled.
-previous="$build/previous-release"
-if [ "$(git -C "$previous" rev-parse HEAD 2>/dev/null)" != "$previous_commit" ]; then
-    rm -rf "$previous"
-    git clone -q --no-checkout "$source_dir" "$previous"
-    git -C "$previous" -c advice.detachedHead=false checkout -q "$previous_commit"
-fi
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-start=$(date +%s)
-cmake -S "$previous" -B "$previous/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "${launcher[@]}" >"$work/previous-configure.out" 2>&1 ||
-    { cat "$work/previous-configure.out" >&2; fail "the earlier version does not configure"; }
-cmake --build "$previous/build" -j "$(nproc)" --target kestrova_programs \
-    >"$work/previous-build.out" 2>&1 ||
-    { tail -50 "$work/previous-build.out" >&2; fail "the earlier version does not build"; }
-echo "upgrade: the earlier version built in $(($(date +%s) - start)) s"
 package() {  # package BUILD_DIR OUT_DIR: the .deb's path
     (cd "$work" && "$cpack" -G DEB --config "$1/CPackConfig.cmake" -B "$2") >"$2.out" 2>&1 ||
         { cat "$2.out" >&2; fail "cpack failed in $1"; }
     ls "$2"/kestrova_*.deb
 }
-old_deb=$(package "$previous/build" "$work/old")
+
+# The earlier version's package is kept in the user's cache once built: it never changes, and
+# building it again would cost a CI run minutes.
+cached_old="${XDG_CACHE_HOME:-$HOME/.cache}/kestrova-upgrade-test/$previous_commit"
+if ls "$cached_old"/kestrova_*.deb >/dev/null 2>&1; then
+    old_deb=$(ls "$cached_old"/kestrova_*.deb | head -1)
+    echo "upgrade: the earlier package from $cached_old"
+else
+    # The earlier version's programs and package, in a build folder of its own that later runs
+    # reuse. The build folder sits inside the sources as build/ does in a checkout, so that the
+    # compiler cache (when there is one) finds what a build of that version elsewhere compiled.
+    previous="$build/previous-release"
+    if [ "$(git -C "$previous" rev-parse HEAD 2>/dev/null)" != "$previous_commit" ]; then
+        rm -rf "$previous"
+        git clone -q --no-checkout "$source_dir" "$previous"
+        git -C "$previous" -c advice.detachedHead=false checkout -q "$previous_commit"
+    fi
+    launcher=()
+    if command -v ccache >/dev/null; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    fi
+    start=$(date +%s)
+    cmake -S "$previous" -B "$previous/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "${launcher[@]}" >"$work/previous-configure.out" 2>&1 ||
+        { cat "$work/previous-configure.out" >&2; fail "the earlier version does not configure"; }
+    cmake --build "$previous/build" -j "$(nproc)" --target kestrova_programs \
+        >"$work/previous-build.out" 2>&1 ||
+        { tail -50 "$work/previous-build.out" >&2; fail "the earlier version does not build"; }
+    echo "upgrade: the earlier version built in $(($(date +%s) - start)) s"
+    old_deb=$(package "$previous/build" "$work/old")
+    mkdir -p "$cached_old" && cp "$old_deb" "$cached_old/" || true
+fi
 new_deb=$(package "$build" "$work/new")
 
 install_deb() {
