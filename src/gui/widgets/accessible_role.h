@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QAccessible>
+
+class QWidget;
+
+namespace kestrova {
+
+// Tells assistive technology that `widget` is of `role` (a notification, say) rather than the
+// plain pane Qt reports for a widget it knows nothing about. Its name and description are
+// still the widget's own accessible name and description.
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+}  // namespace kestrova
