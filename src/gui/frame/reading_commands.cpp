@@ -1,19 +1,23 @@
 #include "gui/frame/reading_commands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QWebEngineScript>
 
 #include "core/app/app_core.h"
 #include "core/model/unread_feeds.h"
 #include "gui/article/article_page_view.h"
+#include "gui/article/browser_bar.h"
 #include "gui/article/browser_view.h"
 #include "gui/frame/keyboard_shortcuts.h"
 #include "gui/frame/main_frame.h"
 #include "gui/frame/mark_read_commands.h"
+#include "gui/frame/pane_cycle.h"
 #include "gui/list/article_filter_bar.h"
 #include "gui/list/article_list.h"
 #include "gui/list/article_pane.h"
@@ -80,8 +84,12 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
             [this] { GoToUnread(false); });
     connect(frame_.Action(command::UpdateAll), &QAction::triggered, &frame_,
             &CMainFrame::UpdateAllFeeds);
-    connect(frame_.Action(command::Find), &QAction::triggered, this,
-            [this] { frame_.ArticlePane()->FilterBar->FocusSearch(); });
+    connect(frame_.Action(command::Find), &QAction::triggered, this, [this] {
+        // The search field and the list it filters are on the feeds tab: typing into
+        // a hidden field would change a list the user cannot see.
+        frame_.NavigationSheet()->setCurrentIndex(0);
+        frame_.ArticlePane()->FilterBar->FocusSearch();
+    });
     connect(frame_.Action(command::OpenLink), &QAction::triggered, this,
             [this] { frame_.ArticleList()->OpenSelectedLink(false); });
     connect(frame_.Action(command::OpenLinkExternal), &QAction::triggered, this,
@@ -100,6 +108,8 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
             &ReadingCommands::UpdateStates);
 
     AssignKeys();
+    panes_ = new PaneCycle(frame_, {frame_.FeedTree()->Tree(), frame_.ArticleList(),
+                                    frame_.Browser(), frame_.BrowserBar()->AddressField()});
     AddToMenus();
     // Keys work from the first moment: N goes straight to the first unread article.
     frame_.FeedTree()->Tree()->setFocus(Qt::OtherFocusReason);
@@ -182,6 +192,7 @@ void ReadingCommands::Retranslate() {
         frame_.Action(text.Command)->setStatusTip(Text(text.Command, ""));
     }
     frame_.ArticlePane()->FilterBar->Retranslate();
+    panes_->Retranslate();
 }
 
 void ReadingCommands::UpdateStates() {
