@@ -4,9 +4,8 @@
 # the focus kept in the list. Where the focus is comes from the accessibility bus, as a screen
 # reader user would hear it.
 source "$(dirname "$0")/e2e_common.sh"
-reader() { /usr/bin/python3 -u "$(dirname "$0")/atspi_reader.py" "$@"; }
+source "$(dirname "$0")/accessibility_bus.sh"
 use_language de-de
-export GSETTINGS_BACKEND=memory
 start_desktop
 
 mkdir -p "$work/site"
@@ -24,8 +23,7 @@ printf '%s' '<Kestrova><GroupList><Group1><Name>Nachrichten</Name><Expanded>true
     >"$work/data/Kestrova.config"
 
 events="$work/events.log"
-reader listen "$events" 2>"$work/listener.err" &
-wait_for 20 grep -q '^ready' "$events" || fail "the listener did not start: $(cat "$work/listener.err")"
+start_listener "$events"
 # The role and name of what last took the focus.
 focused() { grep 'state-changed:focused | 1 |' "$events" | tail -1 | cut -d'|' -f3,4; }
 focus_in() { [[ "$(focused)" =~ $1 ]]; }

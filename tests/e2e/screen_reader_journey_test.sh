@@ -6,10 +6,8 @@
 # the accessibility tree, the rows must tell read and unread in words, the change of the row
 # must be told, and the views must have names.
 source "$(dirname "$0")/e2e_common.sh"
-# Debian's Python, where python3-pyatspi is installed (another python3 may come first).
-reader() { /usr/bin/python3 -u "$(dirname "$0")/atspi_reader.py" "$@"; }
+source "$(dirname "$0")/accessibility_bus.sh"
 use_language de-de
-export GSETTINGS_BACKEND=memory
 start_desktop
 
 mkdir -p "$work/site"
@@ -27,8 +25,7 @@ cat >"$work/data/Kestrova.config" <<CONFIG
 CONFIG
 
 events="$work/events.log"
-reader listen "$events" 2>"$work/listener.err" &
-wait_for 20 grep -q '^ready' "$events" || fail "the listener did not start: $(cat "$work/listener.err")"
+start_listener "$events"
 
 "$program" --data-dir "$work/data" >"$work/program.out" 2>&1 &
 pid=$!
