@@ -23,6 +23,7 @@
 #include "gui/list/article_pane.h"
 #include "gui/tree/feed_tree.h"
 #include "gui/widgets/command_ids.h"
+#include "gui/widgets/menu_mnemonics.h"
 #include "gui/widgets/qt_text.h"
 
 namespace kestrova {
@@ -183,6 +184,12 @@ void ReadingCommands::AddToMenus() {
     }
     for (QMenu* menu : frame_.findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &ReadingCommands::UpdateStates);
+    }
+    // After the texts are set on showing: the Alt letters follow the language.
+    for (const char* name : {"FileMenu", "ViewMenu", "BrowserMenu", "HelpMenu"}) {
+        if (auto* menu = frame_.findChild<QMenu*>(name)) {
+            GiveMnemonics(menu);
+        }
     }
 }
 

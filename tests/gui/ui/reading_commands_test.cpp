@@ -400,7 +400,7 @@ class ReadingCommandsTest : public QObject {
 
         QMenu* file = frame_->findChild<QMenu*>("FileMenu");
         QVERIFY(file->actions().contains(frame_->Action(command::MarkAllRead)));
-        QCOMPARE(frame_->Action(command::MarkAllRead)->text(),
+        QCOMPARE(frame_->Action(command::MarkAllRead)->text().remove('&'),
                  QString("Alle als gelesen markieren"));
     }
 
@@ -445,6 +445,45 @@ class ReadingCommandsTest : public QObject {
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_VERIFY(frame_->StatusText().endsWith("als gelesen markiert."));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    }
+
+    // Each menu of the menu bar, opened by its Alt key: every entry has an Alt letter, no two
+    // alike; the letter of "Alle als gelesen markieren" chooses it.
+    void menuEntriesHaveAltLettersWithoutClashes() {
+        ShowFeed("Technik");
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        QChar markAllLetter;
+        for (const char* menuName : {"FileMenu", "ViewMenu", "BrowserMenu", "HelpMenu"}) {
+            QMenu* menu = frame_->findChild<QMenu*>(menuName);
+            QVERIFY(menu);
+            const QChar key = menu->menuAction()->text().section('&', 1).at(0);
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1(), Qt::AltModifier);
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(menu));
+            QSet<QChar> letters;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || !action->isVisible()) {
+                    continue;
+                }
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf('&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+                const QChar letter = text[amp + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(QString(menuName) + ": " + text));
+                letters.insert(letter);
+                if (action == frame_->Action(command::MarkAllRead)) {
+                    markAllLetter = letter;
+                }
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        QVERIFY(!markAllLetter.isNull());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QMenu* file = nullptr;
+        QTRY_VERIFY((file = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QTest::keyClick(file, markAllLetter.toLatin1());
+        QTRY_VERIFY(frame_->StatusText().endsWith("als gelesen markiert."));
     }
 
     void theHelpMenuListsTheKeyboardShortcuts() {
