@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPointer>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 #include "gui/frame/main_frame.h"
 #include "gui/frame/mark_read_commands.h"
 #include "gui/frame/pane_cycle.h"
+#include "gui/frame/pane_sizes.h"
 #include "gui/list/article_filter_bar.h"
 #include "gui/list/article_list.h"
 #include "gui/list/article_pane.h"
@@ -111,6 +113,7 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
     AssignKeys();
     panes_ = new PaneCycle(frame_, {frame_.FeedTree()->Tree(), frame_.ArticleList(),
                                     frame_.Browser(), frame_.BrowserBar()->AddressField()});
+    paneSizes_ = new PaneSizeCommands(*frame_.ArticlePane()->Splitter(), this);
     AddToMenus();
     // Keys work from the first moment: N goes straight to the first unread article.
     frame_.FeedTree()->Tree()->setFocus(Qt::OtherFocusReason);
@@ -174,6 +177,8 @@ void ReadingCommands::AddToMenus() {
                           frame_.Action(command::PreviousUnread), frame_.Action(command::Find)});
         view->addSeparator();
         view->addAction(frame_.Action(command::BlockRemoteImages));
+        view->addSeparator();
+        view->addActions({paneSizes_->MoreForList(), paneSizes_->MoreForPage()});
     }
     if (auto* browser = frame_.findChild<QMenu*>("BrowserMenu")) {
         browser->addActions(
@@ -200,6 +205,7 @@ void ReadingCommands::Retranslate() {
     }
     frame_.ArticlePane()->FilterBar->Retranslate();
     panes_->Retranslate();
+    paneSizes_->Retranslate();
 }
 
 void ReadingCommands::UpdateStates() {

@@ -10,6 +10,7 @@ class CAppCore;
 class CMainFrame;
 class MarkReadCommands;
 class PaneCycle;
+class PaneSizeCommands;
 
 // The commands for reading with the keyboard and in bulk: next and previous unread article
 // across feeds, paging with Space, opening the article's link, the search field, marking a
@@ -43,6 +44,7 @@ class ReadingCommands : public QObject {
     MarkReadCommands* markRead_ = nullptr;
     QAction* pageAction_ = nullptr;
     PaneCycle* panes_ = nullptr;
+    PaneSizeCommands* paneSizes_ = nullptr;
 };
 
 }  // namespace kestrova

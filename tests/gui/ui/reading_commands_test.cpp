@@ -486,6 +486,37 @@ class ReadingCommandsTest : public QObject {
         QTRY_VERIFY(frame_->StatusText().endsWith("als gelesen markiert."));
     }
 
+    // The divider between list and page moves from the Ansicht menu, keys only.
+    void theViewMenuGivesTheListOrThePageMoreRoom() {
+        ShowFeed("Technik");
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        // The menu by its Alt key, the entry by the arrow keys.
+        const auto choose = [this](const QString& entry) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            QMenu* view = nullptr;
+            QTRY_VERIFY((view = qobject_cast<QMenu*>(QApplication::activePopupWidget())) !=
+                        nullptr);
+            for (int step = 0; step < 30 && (view->activeAction() == nullptr ||
+                                             view->activeAction()->text().remove('&') != entry);
+                 ++step) {
+                QTest::keyClick(view, Qt::Key_Down);
+            }
+            QVERIFY2(view->activeAction() && view->activeAction()->text().remove('&') == entry,
+                     qPrintable("no entry " + entry));
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        };
+        const int before = List()->height();
+        choose("Mehr Platz f\u00fcr die Liste");
+        QTRY_VERIFY(List()->height() > before);
+        const int larger = List()->height();
+        choose("Mehr Platz f\u00fcr die Seite");
+        choose("Mehr Platz f\u00fcr die Seite");
+        QTRY_VERIFY(List()->height() < larger);
+        QVERIFY(Browser()->height() >= 120);
+    }
+
     void theHelpMenuListsTheKeyboardShortcuts() {
         QMenu* help = frame_->findChild<QMenu*>("HelpMenu");
         QAction* shortcuts = frame_->Action(command::Shortcuts);
