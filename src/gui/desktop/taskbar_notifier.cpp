@@ -9,7 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "gui/widgets/accessible_role.h"
+#include "gui/desktop/accessible_role.h"
 
 namespace kestrova {
 namespace {

@@ -7,7 +7,7 @@
 #include <QPolygon>
 #include <algorithm>
 
-#include "gui/widgets/accessible_role.h"
+#include "gui/desktop/accessible_role.h"
 
 namespace kestrova {
 namespace {

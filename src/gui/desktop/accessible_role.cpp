@@ -1,4 +1,4 @@
-#include "gui/widgets/accessible_role.h"
+#include "gui/desktop/accessible_role.h"
 
 #include <QAccessibleWidget>
 #include <QVariant>
