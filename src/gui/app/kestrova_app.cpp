@@ -21,6 +21,7 @@
 #include "core/app/feed_link.h"
 #include "core/model/config_file.h"
 #include "core/model/file_utils.h"
+#include "gui/app/assistive_technology.h"
 #include "gui/article/browser_profile.h"
 #include "gui/desktop/desktop_entry_name.h"
 #include "gui/desktop/system_tray.h"
@@ -106,6 +107,11 @@ bool CKestrovaApp::Start() {
         return false;
     }
     const bool firstStart = !FileExists(core_.ConfigPath());
+    // The engine reads its switches once, when the first page is made: a screen reader that
+    // is already running must be known now.
+    if (AssistiveTechnologyActive()) {
+        EnableRendererAccessibility();
+    }
     UseBrowserDataDirectory(core_.ProgramDirectory);
     frame_ = std::make_unique<CMainFrame>(core_);
     WatchTerminationSignals();

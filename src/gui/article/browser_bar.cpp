@@ -59,7 +59,6 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
     setObjectName("BrowserBar");
     bar_ = new QToolBar(this);
     bar_->setObjectName("IE Bar");
-    bar_->setWindowTitle("IE Bar");
     bar_->setIconSize(QSize(16, 16));
     bar_->setMovable(false);
     // Pictures only: button texts would push the address field out of the bar.
@@ -83,6 +82,8 @@ CViewRightToolBar::CViewRightToolBar(CViewRight2& browser, QWidget* parent)
 
     addressField_ = new QComboBox(this);
     addressField_->setObjectName("AddressField");
+    // The label names the field for a screen reader and takes the focus to it with its Alt key.
+    addressLabel_->setBuddy(addressField_);
     addressField_->setEditable(true);
     // The field keeps exactly what was typed: no completion, and Enter adds the entry itself.
     addressField_->setCompleter(nullptr);
@@ -132,6 +133,9 @@ void CViewRightToolBar::Retranslate() {
         buttons_.value(button.Command)->setToolTip(text);
     }
     addressLabel_->setText(Text(20009, "Adresse:"));
+    bar_->setWindowTitle(Text(22105, "Browserleiste"));
+    bar_->setAccessibleName(bar_->windowTitle());
+    addressField_->lineEdit()->setAccessibleName(Text(22106, "Adresse"));
 }
 
 void CViewRightToolBar::Execute(int commandId) {

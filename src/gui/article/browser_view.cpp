@@ -21,6 +21,7 @@
 #include "core/update/maker_site.h"
 #include "gui/article/browser_profile.h"
 #include "gui/article/generated_pages.h"
+#include "gui/widgets/offscreen_windows.h"
 #include "gui/widgets/qt_text.h"
 
 namespace kestrova {
@@ -101,7 +102,10 @@ CViewRight2::CViewRight2(QWidget* parent) : QWebEngineView(parent) {
             emit RemoteContentBlocked(false);
         }
     });
-    connect(this, &QWebEngineView::loadFinished, this, [this] { navigating_ = false; });
+    connect(this, &QWebEngineView::loadFinished, this, [this] {
+        navigating_ = false;
+        HideOffscreenWindowsFromAssistiveTechnology();
+    });
 }
 
 CViewRight2::~CViewRight2() = default;

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <algorithm>
 
+#include "gui/desktop/accessible_role.h"
+
 namespace kestrova {
 namespace {
 
@@ -73,6 +75,8 @@ CTaskbarNotifier::CTaskbarNotifier(QWidget* owner)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
+    // A screen reader speaks a notification with its text when it appears.
+    SetAccessibleRole(this, QAccessible::Notification);
 
     // The steps are short: a coarse timer would make the movement uneven.
     appearTimer_.setTimerType(Qt::PreciseTimer);
@@ -120,6 +124,7 @@ void CTaskbarNotifier::SetTextRect(const QRect& rect) {
 
 void CTaskbarNotifier::Show(const QString& text, int, int showMs, int stayMs, int hideMs, int) {
     caption_ = text;
+    setAccessibleName(text);
     timeToStay_ = std::max(0, stayMs);
     const int steps = SkinHeight() / kIncrement;
     if (steps < 1) {

@@ -1,24 +1,31 @@
 #include "gui/frame/reading_commands.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QPointer>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QWebEngineScript>
 
 #include "core/app/app_core.h"
 #include "core/model/unread_feeds.h"
 #include "gui/article/article_page_view.h"
+#include "gui/article/browser_bar.h"
 #include "gui/article/browser_view.h"
 #include "gui/frame/keyboard_shortcuts.h"
 #include "gui/frame/main_frame.h"
 #include "gui/frame/mark_read_commands.h"
+#include "gui/frame/pane_cycle.h"
+#include "gui/frame/pane_sizes.h"
 #include "gui/list/article_filter_bar.h"
 #include "gui/list/article_list.h"
 #include "gui/list/article_pane.h"
 #include "gui/tree/feed_tree.h"
 #include "gui/widgets/command_ids.h"
+#include "gui/widgets/menu_mnemonics.h"
 #include "gui/widgets/qt_text.h"
 
 namespace kestrova {
@@ -80,8 +87,12 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
             [this] { GoToUnread(false); });
     connect(frame_.Action(command::UpdateAll), &QAction::triggered, &frame_,
             &CMainFrame::UpdateAllFeeds);
-    connect(frame_.Action(command::Find), &QAction::triggered, this,
-            [this] { frame_.ArticlePane()->FilterBar->FocusSearch(); });
+    connect(frame_.Action(command::Find), &QAction::triggered, this, [this] {
+        // The search field and the list it filters are on the feeds tab: typing into
+        // a hidden field would change a list the user cannot see.
+        frame_.NavigationSheet()->setCurrentIndex(0);
+        frame_.ArticlePane()->FilterBar->FocusSearch();
+    });
     connect(frame_.Action(command::OpenLink), &QAction::triggered, this,
             [this] { frame_.ArticleList()->OpenSelectedLink(false); });
     connect(frame_.Action(command::OpenLinkExternal), &QAction::triggered, this,
@@ -100,6 +111,9 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
             &ReadingCommands::UpdateStates);
 
     AssignKeys();
+    panes_ = new PaneCycle(frame_, {frame_.FeedTree()->Tree(), frame_.ArticleList(),
+                                    frame_.Browser(), frame_.BrowserBar()->AddressField()});
+    paneSizes_ = new PaneSizeCommands(*frame_.ArticlePane()->Splitter(), this);
     AddToMenus();
     // Keys work from the first moment: N goes straight to the first unread article.
     frame_.FeedTree()->Tree()->setFocus(Qt::OtherFocusReason);
@@ -163,6 +177,8 @@ void ReadingCommands::AddToMenus() {
                           frame_.Action(command::PreviousUnread), frame_.Action(command::Find)});
         view->addSeparator();
         view->addAction(frame_.Action(command::BlockRemoteImages));
+        view->addSeparator();
+        view->addActions({paneSizes_->MoreForList(), paneSizes_->MoreForPage()});
     }
     if (auto* browser = frame_.findChild<QMenu*>("BrowserMenu")) {
         browser->addActions(
@@ -174,6 +190,12 @@ void ReadingCommands::AddToMenus() {
     for (QMenu* menu : frame_.findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, &ReadingCommands::UpdateStates);
     }
+    // After the texts are set on showing: the Alt letters follow the language.
+    for (const char* name : {"FileMenu", "ViewMenu", "BrowserMenu", "HelpMenu"}) {
+        if (auto* menu = frame_.findChild<QMenu*>(name)) {
+            GiveMnemonics(menu);
+        }
+    }
 }
 
 void ReadingCommands::Retranslate() {
@@ -182,6 +204,8 @@ void ReadingCommands::Retranslate() {
         frame_.Action(text.Command)->setStatusTip(Text(text.Command, ""));
     }
     frame_.ArticlePane()->FilterBar->Retranslate();
+    panes_->Retranslate();
+    paneSizes_->Retranslate();
 }
 
 void ReadingCommands::UpdateStates() {

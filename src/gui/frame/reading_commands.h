@@ -9,6 +9,8 @@ namespace kestrova {
 class CAppCore;
 class CMainFrame;
 class MarkReadCommands;
+class PaneCycle;
+class PaneSizeCommands;
 
 // The commands for reading with the keyboard and in bulk: next and previous unread article
 // across feeds, paging with Space, opening the article's link, the search field, marking a
@@ -41,6 +43,8 @@ class ReadingCommands : public QObject {
     CAppCore& core_;
     MarkReadCommands* markRead_ = nullptr;
     QAction* pageAction_ = nullptr;
+    PaneCycle* panes_ = nullptr;
+    PaneSizeCommands* paneSizes_ = nullptr;
 };
 
 }  // namespace kestrova

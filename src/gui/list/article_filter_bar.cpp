@@ -38,6 +38,7 @@ ArticleFilterBar::ArticleFilterBar(CViewRight1& list, QWidget* parent)
 
 void ArticleFilterBar::Retranslate() {
     search_->setPlaceholderText(Text(26012, ""));
+    search_->setAccessibleName(Text(22104, "Artikel durchsuchen"));
     unreadOnly_->setText(Text(26011, ""));
     unreadOnly_->setToolTip(Text(32890, ""));
 }

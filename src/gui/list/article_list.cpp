@@ -19,6 +19,7 @@
 #include "gui/list/article_sort.h"
 #include "gui/tree/feed_tree.h"
 #include "gui/widgets/command_ids.h"
+#include "gui/widgets/current_row_speech.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/skin_header_ctrl.h"
 
@@ -40,6 +41,7 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     : QTreeView(parent), core_(core), model_(new ArticleListModel(core.Store.Articles, this)) {
     setObjectName("ArticleList");
     setModel(model_);
+    SpeakCurrentRowChanges(this);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);  // lets a long list lay out without measuring every row
@@ -81,6 +83,7 @@ CViewRight1::~CViewRight1() = default;
 
 void CViewRight1::Retranslate() {
     model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));
+    setAccessibleName(Text(22103, "Artikel"));
 }
 
 void CViewRight1::SetPartners(CDlgLeftTree* tree, CViewRight2* browser) {

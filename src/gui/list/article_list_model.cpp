@@ -128,6 +128,9 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
                 return ToQString(article.Title);
             }
             return LongDateText(filter_.DateOf(articleIndex), article.Date, QLocale());
+        case Qt::AccessibleDescriptionRole:
+            // Bold and the icon say it on screen; a screen reader needs the word.
+            return article.Readed ? Text(22101, "gelesen") : Text(22100, "ungelesen");
         case Qt::FontRole:
             return article.Readed ? readFont_ : unreadFont_;
         case Qt::DecorationRole:

@@ -7,6 +7,8 @@
 #include <QPolygon>
 #include <algorithm>
 
+#include "gui/desktop/accessible_role.h"
+
 namespace kestrova {
 namespace {
 
@@ -22,6 +24,7 @@ double Clamp01(double value) {
 
 CColorPicker::CColorPicker(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
+    SetAccessibleRole(this, QAccessible::ColorChooser);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     SetColor(Qt::white, false);
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/app/app_core.h"
@@ -89,23 +90,25 @@ CDlgGeneral::CDlgGeneral(CAppCore& core, QWidget* parent)
     autoStart_->setChecked(store.AutoStart);
     minimized_->setChecked(store.ShowMinimze);
     desktopNotifications->setChecked(store.DesktopNotifications || !ownPopup);
-    connect(desktopNotifications, &QCheckBox::clicked, this, [this](bool checked) {
+    // Stored on every change of the box, not only on a click: voice control and switch access
+    // toggle it through its accessibility action, which clicks nothing.
+    connect(desktopNotifications, &QCheckBox::toggled, this, [this](bool checked) {
         core_.Store.DesktopNotifications = checked;
         emit SettingsChanged();
     });
     // The desktop's notifications stand in for the popup, so they need popups on.
     desktopNotifications->setEnabled(store.ShowPopUps && ownPopup);
-    connect(popUps_, &QCheckBox::clicked, this,
+    connect(popUps_, &QCheckBox::toggled, this,
             [this, desktopNotifications, ownPopup](bool checked) {
                 core_.Store.ShowPopUps = checked;
                 desktopNotifications->setEnabled(checked && ownPopup);
                 emit SettingsChanged();
             });
-    connect(minimized_, &QCheckBox::clicked, this, [this](bool checked) {
+    connect(minimized_, &QCheckBox::toggled, this, [this](bool checked) {
         core_.Store.ShowMinimze = checked;
         emit SettingsChanged();
     });
-    connect(autoStart_, &QCheckBox::clicked, this, &CDlgGeneral::OnAutoStartClicked);
+    connect(autoStart_, &QCheckBox::toggled, this, &CDlgGeneral::OnAutoStartClicked);
 
     FillLanguageList();
     connect(language_, &QComboBox::activated, this, &CDlgGeneral::OnLanguageChosen);
@@ -116,6 +119,7 @@ void CDlgGeneral::OnAutoStartClicked(bool checked) {
     // Whatever could be written or removed, the box and the setting say what is in place.
     const bool inPlace = AutostartEntryExists();
     core_.Store.AutoStart = inPlace;
+    const QSignalBlocker quiet(autoStart_);  // showing what is in place is no new request
     autoStart_->setChecked(inPlace);
     emit SettingsChanged();
 }

@@ -92,7 +92,8 @@ CDlgScheduler::CDlgScheduler(CAppCore& core, QWidget* parent)
     minutes_->setText(QString::number(store.ScheduleMinutes.load()));
     seconds_->setText(QString::number(store.TimeOut.load()));
     minutes_->setEnabled(store.Schedule);
-    connect(schedule_, &QCheckBox::clicked, this, &CDlgScheduler::OnScheduleClicked);
+    // Every change of the box, also one through its accessibility action, which clicks nothing.
+    connect(schedule_, &QCheckBox::toggled, this, &CDlgScheduler::OnScheduleClicked);
     connect(minutes_, &QLineEdit::textChanged, this,
             [this] { OnNumberTyped(minutes_, core_.Store.ScheduleMinutes, kMaxMinutes); });
     connect(seconds_, &QLineEdit::textChanged, this,

@@ -78,6 +78,7 @@ CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& th
         scheme_->addItem(SchemeName(number), number);
     }
     ShowSchemeInUse();
+    Retranslate();
 
     for (CColorPicker* picker : {backgroundPicker_, effectPicker_}) {
         connect(picker, &CColorPicker::ColorChanged, this, &CDlgStyleChanger::TakePickerColors);
@@ -94,6 +95,8 @@ CDlgStyleChanger::CDlgStyleChanger(CConfig& store, CColorizedThemeOffice2003& th
 }
 
 void CDlgStyleChanger::Retranslate() {
+    backgroundPicker_->setAccessibleName(Text(22107, "Hintergrundfarbe"));
+    effectPicker_->setAccessibleName(Text(22108, "Markierungsfarbe"));
     for (int index = 0; index < scheme_->count(); ++index) {
         scheme_->setItemText(index, SchemeName(scheme_->itemData(index).toInt()));
     }

@@ -68,6 +68,7 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
     tree_->setObjectName("FeedTree");
     tree_->setProperty(kControlIdProperty, kTreeId);
     tree_->setHeaderHidden(true);
+    tree_->setAccessibleName(Text(22102, "Feeds"));
     tree_->setRootIsDecorated(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -113,6 +114,7 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
 
 void CDlgLeftTree::ApplyLanguage() {
     TranslateWindow(this, kSection);
+    tree_->setAccessibleName(Text(22102, "Feeds"));
     // The root's label is a text of the language too; waiting for the next rebuild would
     // leave it in the old one until the window comes back from the tray.
     if (rootItem_) {

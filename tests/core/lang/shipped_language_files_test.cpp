@@ -110,6 +110,18 @@ TEST(ShippedLanguageFiles, EnglishHasTheTextsOfTheFeedCheck) {
     }
 }
 
+// The names and states a screen reader reads, and the keyboard's entries for panes.
+TEST(ShippedLanguageFiles, EnglishHasTheTextsOfAssistiveTechnology) {
+    const auto english = LoadLanguageFile(kFolder + "en-en.lng");
+    for (long id : {22100, 22101, 22102, 22103, 22104, 22105, 22106, 22107, 22108, 22110, 22111,
+                    22112, 22113}) {
+        const std::optional<std::string> text = english->Lookup(LanguageFile::kTextSection, id);
+        ASSERT_TRUE(text.has_value()) << id;
+        EXPECT_FALSE(text->empty()) << id;
+        EXPECT_TRUE(IsValidUtf8(*text)) << id;
+    }
+}
+
 TEST(ShippedLanguageFiles, ReadingTextsHaveGermanDefaultsAndEnglishEntries) {
     std::vector<long> ids;
     for (long id = 26001; id <= 26021; ++id) {

@@ -163,7 +163,8 @@ class MainFrameTest : public QObject {
             return nullptr;
         }
         for (QAction* action : menu->actions()) {
-            if (action->text() == text && action->isEnabled()) {
+            // Without the Alt letter an entry shared with the window's menus may carry.
+            if (action->text().remove('&') == text && action->isEnabled()) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                 return action;
             }
@@ -594,7 +595,7 @@ class MainFrameTest : public QObject {
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
         QAction* exportAction = frame_->Action(command::OpmlExport);
         QVERIFY(menu->actions().contains(exportAction));
-        QCOMPARE(exportAction->text(), QString("OPML exportieren..."));
+        QCOMPARE(exportAction->text().remove('&'), QString("OPML exportieren..."));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exportAction).center());
 
         QTRY_VERIFY(answered);

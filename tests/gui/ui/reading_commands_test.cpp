@@ -2,6 +2,7 @@
 // driven through keys and clicks under a real X server.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include "core/model/color_scheme.h"
 #include "core/model/contrast.h"
 #include "gui/article/article_date_text.h"
+#include "gui/article/browser_bar.h"
 #include "gui/article/browser_view.h"
 #include "gui/frame/main_frame.h"
 #include "gui/list/article_filter_bar.h"
@@ -125,6 +127,59 @@ class ReadingCommandsTest : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // clears, back to the list
         QCOMPARE(Rows(), 3);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    }
+
+    void ctrlFOnTheSettingsTabSearchesTheVisibleList() {
+        ShowFeed("Technik");
+        frame_->NavigationSheet()->setCurrentIndex(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QLineEdit* search = frame_->ArticlePane()->FilterBar->SearchField();
+        QTRY_COMPARE(QApplication::focusWidget(), search);
+        QCOMPARE(frame_->NavigationSheet()->currentIndex(), 0);
+        QVERIFY(search->isVisible());
+        QVERIFY(List()->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), "APF");
+        QCOMPARE(Rows(), 1);
+    }
+
+    // F6 goes round tree, list, page and address field; Shift+F6 the other way.
+    void f6CyclesThePanes() {
+        ShowFeed("Technik");
+        QWidget* address = frame_->BrowserBar()->AddressField();
+        const auto inPane = [](QWidget* pane) {
+            QWidget* focused = QApplication::focusWidget();
+            return focused != nullptr && (focused == pane || pane->isAncestorOf(focused));
+        };
+        QVERIFY(inPane(Tree()));
+        const QList<QWidget*> forward = {List(), Browser(), address, Tree(), List()};
+        for (QWidget* pane : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+            QTRY_VERIFY2(inPane(pane), qPrintable(pane->objectName()));
+        }
+        const QList<QWidget*> backward = {Tree(), address, Browser(), List()};
+        for (QWidget* pane : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+            QTRY_VERIFY2(inPane(pane), qPrintable(pane->objectName()));
+        }
+    }
+
+    // A screen reader reads the state of a row in words, bold and icons being unseen.
+    void rowsTellTheirStateInWords() {
+        ShowFeed("Technik");
+        const auto description = [this](int row) {
+            return List()->Model()->data(List()->Model()->index(row, 0),
+                                         Qt::AccessibleDescriptionRole);
+        };
+        QStringList states;
+        for (int row = 0; row < Rows(); ++row) {
+            states << description(row).toString();
+        }
+        QVERIFY2(states.contains("ungelesen") && states.contains("gelesen"),
+                 qPrintable(states.join('|')));
+        const int unread = static_cast<int>(states.indexOf("ungelesen"));
+        List()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N);
+        QTRY_COMPARE(description(unread).toString(), QString("gelesen"));
     }
 
     void theUnreadOnlySwitchHidesReadArticles() {
@@ -345,7 +400,7 @@ class ReadingCommandsTest : public QObject {
 
         QMenu* file = frame_->findChild<QMenu*>("FileMenu");
         QVERIFY(file->actions().contains(frame_->Action(command::MarkAllRead)));
-        QCOMPARE(frame_->Action(command::MarkAllRead)->text(),
+        QCOMPARE(frame_->Action(command::MarkAllRead)->text().remove('&'),
                  QString("Alle als gelesen markieren"));
     }
 
@@ -370,6 +425,96 @@ class ReadingCommandsTest : public QObject {
         QCOMPARE(menu->activeAction(), markFeed);
         QTest::keyClick(menu, Qt::Key_Return);
         QTRY_COMPARE(frame_->windowTitle(), QString("Kestrova - Technik"));
+    }
+
+    // Marking everything read from the menu leaves the focus where the user was.
+    void markingEverythingReadKeepsTheFocusInTheList() {
+        ShowFeed("Technik");
+        ClickRow(0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QAction* markAll = frame_->Action(command::MarkAllRead);
+        for (int step = 0; step < 30 && menu->activeAction() != markAll; ++step) {
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        QCOMPARE(menu->activeAction(), markAll);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(frame_->StatusText().endsWith("als gelesen markiert."));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(List()));
+    }
+
+    // Each menu of the menu bar, opened by its Alt key: every entry has an Alt letter, no two
+    // alike; the letter of "Alle als gelesen markieren" chooses it.
+    void menuEntriesHaveAltLettersWithoutClashes() {
+        ShowFeed("Technik");
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        QChar markAllLetter;
+        for (const char* menuName : {"FileMenu", "ViewMenu", "BrowserMenu", "HelpMenu"}) {
+            QMenu* menu = frame_->findChild<QMenu*>(menuName);
+            QVERIFY(menu);
+            const QChar key = menu->menuAction()->text().section('&', 1).at(0);
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1(), Qt::AltModifier);
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(menu));
+            QSet<QChar> letters;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator() || !action->isVisible()) {
+                    continue;
+                }
+                const QString text = action->text();
+                const qsizetype amp = text.indexOf('&');
+                QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+                const QChar letter = text[amp + 1].toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(QString(menuName) + ": " + text));
+                letters.insert(letter);
+                if (action == frame_->Action(command::MarkAllRead)) {
+                    markAllLetter = letter;
+                }
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        QVERIFY(!markAllLetter.isNull());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QMenu* file = nullptr;
+        QTRY_VERIFY((file = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QTest::keyClick(file, markAllLetter.toLatin1());
+        QTRY_VERIFY(frame_->StatusText().endsWith("als gelesen markiert."));
+    }
+
+    // The divider between list and page moves from the Ansicht menu, keys only.
+    void theViewMenuGivesTheListOrThePageMoreRoom() {
+        ShowFeed("Technik");
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get(), 5000));
+        // The menu by its Alt key, the entry by the arrow keys.
+        const auto choose = [this](const QString& entry) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            QMenu* view = nullptr;
+            QTRY_VERIFY((view = qobject_cast<QMenu*>(QApplication::activePopupWidget())) !=
+                        nullptr);
+            for (int step = 0; step < 30 && (view->activeAction() == nullptr ||
+                                             view->activeAction()->text().remove('&') != entry);
+                 ++step) {
+                QTest::keyClick(view, Qt::Key_Down);
+            }
+            QVERIFY2(view->activeAction() && view->activeAction()->text().remove('&') == entry,
+                     qPrintable("no entry " + entry));
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        };
+        const int before = List()->height();
+        choose("Mehr Platz f\u00fcr die Liste");
+        QTRY_VERIFY(List()->height() > before);
+        const int larger = List()->height();
+        choose("Mehr Platz f\u00fcr die Seite");
+        choose("Mehr Platz f\u00fcr die Seite");
+        QTRY_VERIFY(List()->height() < larger);
+        QVERIFY(Browser()->height() >= 120);
     }
 
     void theHelpMenuListsTheKeyboardShortcuts() {

@@ -1,5 +1,6 @@
 // The settings pages, the language switch and the theme, driven as a user would.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -190,6 +191,55 @@ class SettingsTest : public QObject {
         ClickCheckBox(checkBox);
         QCOMPARE(setting, before);
         QVERIFY(!FileExists(AutostartEntryPath()));
+    }
+
+    // Voice control and switch access toggle a box through its accessibility action, which
+    // changes the box without a click: the setting must follow all the same.
+    void checkBoxesToggledByAssistiveTechnologyChangeTheStore_data() {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<int>("box");
+        QTest::newRow("ShowPopUps") << 21 << CDlgGeneral::kPopUpsId;
+        QTest::newRow("ShowMinimze") << 21 << CDlgGeneral::kMinimizedId;
+        QTest::newRow("DesktopNotifications") << 21 << CDlgGeneral::kDesktopNotificationsId;
+        QTest::newRow("AutoStart") << 21 << CDlgGeneral::kAutoStartId;
+        QTest::newRow("Schedule") << 22 << CDlgScheduler::kScheduleId;
+    }
+
+    void checkBoxesToggledByAssistiveTechnologyChangeTheStore() {
+        QFETCH(int, pane);
+        QFETCH(int, box);
+        const CConfig& store = core_->Store;
+        const auto stored = [&]() -> bool {
+            switch (box) {
+                case CDlgGeneral::kPopUpsId:
+                    return store.ShowPopUps;
+                case CDlgGeneral::kMinimizedId:
+                    return store.ShowMinimze;
+                case CDlgGeneral::kDesktopNotificationsId:
+                    return store.DesktopNotifications;
+                case CDlgGeneral::kAutoStartId:
+                    return store.AutoStart;
+                default:
+                    return store.Schedule;
+            }
+        };
+        frame_->SwitchRightPane(pane);
+        QWidget* page = pane == 21 ? static_cast<QWidget*>(frame_->GeneralPage())
+                                   : static_cast<QWidget*>(frame_->SchedulerPage());
+        auto* checkBox = Control<CSkinCheckBox>(page, box);
+        QVERIFY(checkBox);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(checkBox);
+        QVERIFY(accessible && accessible->actionInterface());
+        QVERIFY(accessible->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+        const bool before = stored();
+        QCOMPARE(checkBox->isChecked(), before);
+        for (const bool expected : {!before, before}) {
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            QCOMPARE(checkBox->isChecked(), expected);
+            QCOMPARE(stored(), expected);
+        }
+        core_->SetScheduler(false);
     }
 
     void theDesktopNotificationsBoxNeedsPopups() {
