@@ -174,6 +174,26 @@ TEST_F(SearchIndexTest, ADamagedIndexIsBuiltAgain) {
              file.seekp(1024);  // past the header, over the first page's tree
              file << std::string(std::filesystem::file_size(path) - 1024, '\xAB');
          }},
+        {"word pages overwritten",  // found only when a search reads them
+         [](const std::string& path) {
+             std::int64_t page = 0;
+             std::int64_t pageSize = 0;
+             {
+                 SqliteDatabase db(path);
+                 SqliteStatement root(db,
+                                      "SELECT rootpage FROM sqlite_master WHERE name='words_data'");
+                 ASSERT_TRUE(root.Step());
+                 page = root.Integer(0);
+                 root.Reset();
+                 SqliteStatement size(db, "PRAGMA page_size");
+                 ASSERT_TRUE(size.Step());
+                 pageSize = size.Integer(0);
+                 size.Reset();
+             }
+             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp((page - 1) * pageSize);
+             file << std::string(static_cast<std::size_t>(pageSize), '\xAB');
+         }},
     };
     for (const Damage& damage : damages) {
         ArticleSearchIndex index(store_, dir_);
