@@ -28,6 +28,7 @@ CAppCore::CAppCore()
 CAppCore::~CAppCore() {
     // Stop the threads before the store they use goes away.
     scheduler_.SetScheduler(false);
+    SearchIndex.Stop();
     Runner.SetExiting();
     Runner.Wait();
     if (ownsDirectory_) {

@@ -1,5 +1,6 @@
 #include "core/search/search_index.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unordered_map>
@@ -58,6 +59,11 @@ std::int64_t ArticleKey(const CRSSFeed& article) {
     }
     return static_cast<std::int64_t>(hash);
 }
+
+// Rows are the article's time in seconds shifted by this many bits, and a count of the
+// articles of the same second below.
+constexpr int kRowTimeShift = 20;
+constexpr std::int64_t kLatestRowTime = (std::int64_t{1} << 42) - 1;  // beyond the year 100000
 
 std::time_t ArticleTime(const CRSSFeed& article) {
     if (const auto date = ParseArticleDate(article.Date)) {
@@ -128,6 +134,8 @@ void ArticleSearchIndex::StartAfreshLocked() {
     RemoveIndexFiles(Path());
     db_ = std::make_unique<SqliteDatabase>(Path());
     db_->Execute("PRAGMA synchronous=NORMAL");
+    // A build writes all over the index; 32 MB of pages in memory spare most rereads.
+    db_->Execute("PRAGMA cache_size=-32768");
     Transaction transaction(*db_);
     db_->Execute("CREATE TABLE meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     db_->Execute("INSERT INTO meta VALUES('version', " + std::to_string(kSchemaVersion) + ")");
@@ -135,16 +143,17 @@ void ArticleSearchIndex::StartAfreshLocked() {
         "CREATE TABLE feeds(id INTEGER PRIMARY KEY, file TEXT NOT NULL UNIQUE, "
         "grp TEXT NOT NULL, feed_id INTEGER NOT NULL, name TEXT NOT NULL, "
         "size INTEGER NOT NULL, time INTEGER NOT NULL)");
-    // One row per indexed article; its id is the row of its words.
+    // One row per indexed article; its id is the row of its words, and the article's time in
+    // its upper bits (kRowTimeShift), so that the newest hits come first without sorting.
     db_->Execute(
         "CREATE TABLE docs(id INTEGER PRIMARY KEY, feed INTEGER NOT NULL, key INTEGER NOT NULL, "
-        "guid TEXT NOT NULL, link TEXT NOT NULL, title TEXT NOT NULL, time INTEGER NOT NULL)");
+        "guid TEXT NOT NULL, link TEXT NOT NULL)");
     db_->Execute("CREATE INDEX docs_feed ON docs(feed)");
-    // Letters of any script, case and accents folded ("Über" is "uber"); the prefix tables
-    // keep the search for a word of two or three letters being typed quick.
+    // Letters of any script, case and accents folded ("Über" is "uber"); the table of
+    // three-letter beginnings keeps the first search for a word being typed quick.
     db_->Execute(
         "CREATE VIRTUAL TABLE words USING fts5(title, author, text, "
-        "tokenize='unicode61 remove_diacritics 2', prefix='2 3')");
+        "tokenize='unicode61 remove_diacritics 2', prefix='3')");
     transaction.Commit();
 }
 
@@ -158,6 +167,7 @@ void ArticleSearchIndex::OpenLocked() {
     try {
         db_ = std::make_unique<SqliteDatabase>(Path());
         db_->Execute("PRAGMA synchronous=NORMAL");
+        db_->Execute("PRAGMA cache_size=-32768");
         SqliteStatement version(*db_, "SELECT value FROM meta WHERE key='version'");
         if (version.Step() && version.Integer(0) == kSchemaVersion) {
             version.Reset();
@@ -224,12 +234,27 @@ void ArticleSearchIndex::IndexFeedLocked(const FeedEntry& feed, std::int64_t siz
             indexed.emplace(old.Integer(0), old.Integer(1));
         }
     }
-    SqliteStatement addDoc(*db_,
-                           "INSERT INTO docs(feed, key, guid, link, title, time) "
-                           "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    SqliteStatement addDoc(
+        *db_, "INSERT INTO docs(id, feed, key, guid, link) VALUES(?1, ?2, ?3, ?4, ?5)");
+    SqliteStatement nextOfSecond(
+        *db_, "SELECT coalesce(max(id) + 1, ?1) FROM docs WHERE id >= ?1 AND id < ?2");
+    // The first free row of the article's second (or of a later one, when a second is full).
+    const auto rowForTime = [&](std::time_t time) {
+        for (std::int64_t second = std::clamp<std::int64_t>(time, 0, kLatestRowTime);;
+             second = std::min(second + 1, kLatestRowTime)) {
+            const std::int64_t end = (second + 1) << kRowTimeShift;
+            nextOfSecond.Bind(1, second << kRowTimeShift).Bind(2, end);
+            nextOfSecond.Step();
+            const std::int64_t row = nextOfSecond.Integer(0);
+            nextOfSecond.Reset();
+            if (row < end) {
+                return row;
+            }
+        }
+    };
     SqliteStatement addWords(
         *db_, "INSERT INTO words(rowid, title, author, text) VALUES(?1, ?2, ?3, ?4)");
-    // The file holds the newest first; indexed oldest first, the newest get the highest rows.
+    // Oldest first: of articles of the same second, the one higher in the file is the newer.
     for (auto article = articles.rbegin(); article != articles.rend(); ++article) {
         if (!article->Active) {
             continue;
@@ -239,9 +264,9 @@ void ArticleSearchIndex::IndexFeedLocked(const FeedEntry& feed, std::int64_t siz
             indexed.erase(known);
             continue;
         }
-        addDoc.Bind(1, feedRow).Bind(2, key).Bind(3, article->Guid).Bind(4, article->Link);
-        addDoc.Bind(5, article->Title).Bind(6, std::int64_t{ArticleTime(*article)}).Run();
-        const std::int64_t row = db_->LastInsertRowId();
+        const std::int64_t row = rowForTime(ArticleTime(*article));
+        addDoc.Bind(1, row).Bind(2, feedRow).Bind(3, key).Bind(4, article->Guid);
+        addDoc.Bind(5, article->Link).Run();
         addWords.Bind(1, row).Bind(2, article->Title).Bind(3, article->Autor);
         addWords.Bind(4, HtmlToPlainText(article->Description)).Run();
     }
@@ -290,14 +315,29 @@ void ArticleSearchIndex::SyncLocked(const std::set<std::string>* only) {
     if (changed.empty() && known.empty()) {
         return;
     }
-    Transaction transaction(*db_);
-    for (const auto& [feed, signature] : changed) {
-        IndexFeedLocked(*feed, signature.first, signature.second);
+    {
+        Transaction transaction(*db_);
+        for (const auto& [file, gone] : known) {
+            DropFeedLocked(gone.Row);
+        }
+        transaction.Commit();
     }
-    for (const auto& [file, gone] : known) {
-        DropFeedLocked(gone.Row);
+    // A feed's rows and its file's signature are written together, so the index is whole
+    // after each part: a build that is stopped keeps what it did, and goes on from there.
+    constexpr std::size_t kFeedsPerTransaction = 50;
+    for (std::size_t start = 0; start < changed.size() && !stopping_.load();
+         start += kFeedsPerTransaction) {
+        Transaction transaction(*db_);
+        const std::size_t end = std::min(changed.size(), start + kFeedsPerTransaction);
+        for (std::size_t i = start; i < end; ++i) {
+            IndexFeedLocked(*changed[i].first, changed[i].second.first, changed[i].second.second);
+        }
+        transaction.Commit();
     }
-    transaction.Commit();
+}
+
+void ArticleSearchIndex::Stop() {
+    stopping_ = true;
 }
 
 bool ArticleSearchIndex::Sync() {
@@ -321,11 +361,14 @@ bool ArticleSearchIndex::Sync() {
 
 std::vector<SearchHit> ArticleSearchIndex::QueryLocked(const std::string& query,
                                                        std::size_t limit) {
+    // The index walks its rows from the highest down and stops at the limit: the newest hits
+    // come without reading, let alone sorting, all the others.
     SqliteStatement select(*db_,
-                           "SELECT f.grp, f.feed_id, f.name, d.guid, d.link, d.title, d.time "
-                           "FROM words JOIN docs d ON d.id = words.rowid "
-                           "JOIN feeds f ON f.id = d.feed "
-                           "WHERE words MATCH ?1 ORDER BY d.time DESC, d.id DESC LIMIT ?2");
+                           "SELECT f.grp, f.feed_id, f.name, d.guid, d.link, w.title, w.rowid "
+                           "FROM (SELECT rowid, title FROM words WHERE words MATCH ?1 "
+                           "ORDER BY rowid DESC LIMIT ?2) AS w "
+                           "JOIN docs d ON d.id = w.rowid JOIN feeds f ON f.id = d.feed "
+                           "ORDER BY w.rowid DESC");
     select.Bind(1, query).Bind(2, static_cast<std::int64_t>(limit));
     std::vector<SearchHit> hits;
     while (select.Step()) {
@@ -336,7 +379,7 @@ std::vector<SearchHit> ArticleSearchIndex::QueryLocked(const std::string& query,
         hit.Guid = select.Text(3);
         hit.Link = select.Text(4);
         hit.Title = select.Text(5);
-        hit.Time = static_cast<std::time_t>(select.Integer(6));
+        hit.Time = static_cast<std::time_t>(select.Integer(6) >> kRowTimeShift);
         hits.push_back(std::move(hit));
     }
     return hits;

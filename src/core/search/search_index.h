@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -54,7 +55,8 @@ class ArticleSearchIndex {
     bool Sync();
 
     // The articles (active ones, as the lists show them) whose title, author or text hold
-    // every word of `typed` (FullTextQuery), newest first, at most `limit`. Syncs first, so
+    // every word of `typed` (FullTextQuery), newest first by their date (their pull time when
+    // they have none), at most `limit`. Syncs first, so
     // that a search never finds an article that was deleted or misses one that was merged.
     std::vector<SearchHit> Search(std::string_view typed, std::size_t limit = 1000);
 
@@ -64,6 +66,10 @@ class ArticleSearchIndex {
     // Reads the noted files again, and forgets the feeds that are gone, when the index exists;
     // one that was never built is left to the first search.
     void ApplyNoted();
+
+    // The program is ending: a sync under way stops after the feeds it is writing (what it
+    // wrote is kept) and later ones do nothing. May be called from any thread at any time.
+    void Stop();
 
   private:
     struct FeedEntry;
@@ -77,6 +83,7 @@ class ArticleSearchIndex {
 
     const CConfig& store_;
     const std::string& programDirectory_;
+    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::unique_ptr<SqliteDatabase> db_;
     std::mutex notedMutex_;

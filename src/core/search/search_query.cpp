@@ -22,6 +22,17 @@ bool HasWordCharacter(std::string_view word) {
     return false;
 }
 
+// One or two letters begin too many words to be worth a search.
+constexpr std::size_t kShortestBeginning = 3;
+
+std::size_t CodePoints(std::string_view word) {
+    std::size_t count = 0;
+    for (const char c : word) {
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return count;
+}
+
 std::string Quoted(std::string_view word) {
     std::string quoted = "\"";
     for (const char c : word) {
@@ -58,7 +69,7 @@ std::string FullTextQuery(std::string_view typed) {
             query += ' ';
         }
         query += Quoted(words[i]);
-        if (i + 1 == words.size() && stillTyping) {
+        if (i + 1 == words.size() && stillTyping && CodePoints(words[i]) >= kShortestBeginning) {
             query += '*';
         }
     }

@@ -15,11 +15,21 @@ TEST(SearchQueryTest, WordsBecomeQuotedStringsAndOnlyAWordBeingTypedIsAPrefix) {
         {"   ", ""},
         {"uber", "\"uber\"*"},
         {"uber ", "\"uber\""},
+        {"ub", "\"ub\""},
+        {"\xC3\xBC"
+         "b",
+         "\"\xC3\xBC"
+         "b\""},
+        {"\xC3\xBC"
+         "be",
+         "\"\xC3\xBC"
+         "be\"*"},
         {"flug  über die", "\"flug\" \"über\" \"die\"*"},
         {"say \"hi\"", "\"say\" \"\"\"hi\"\"\"*"},
         {"a*b", "\"a*b\"*"},
+        {"x y", "\"x\" \"y\""},
         {"* - ( ) :", ""},
-        {"NOT rust OR", "\"NOT\" \"rust\" \"OR\"*"},
+        {"NOT rust OR", "\"NOT\" \"rust\" \"OR\""},
         {"col:umn", "\"col:umn\"*"},
     };
     for (const Case& c : cases) {
