@@ -62,8 +62,10 @@ std::int64_t ArticleKey(const CRSSFeed& article) {
 
 // Rows are the article's time in seconds shifted by this many bits, and a count of the
 // articles of the same second below.
-constexpr int kRowTimeShift = 20;
-constexpr std::int64_t kLatestRowTime = (std::int64_t{1} << 42) - 1;  // beyond the year 100000
+// The index stores the gaps between rows: the fewer bits, the smaller it is. An article past
+// the 1024th of one second takes a row of the next second.
+constexpr int kRowTimeShift = 10;
+constexpr std::int64_t kLatestRowTime = (std::int64_t{1} << 50) - 1;
 
 std::time_t ArticleTime(const CRSSFeed& article) {
     if (const auto date = ParseArticleDate(article.Date)) {
@@ -149,11 +151,11 @@ void ArticleSearchIndex::StartAfreshLocked() {
         "CREATE TABLE docs(id INTEGER PRIMARY KEY, feed INTEGER NOT NULL, key INTEGER NOT NULL, "
         "guid TEXT NOT NULL, link TEXT NOT NULL)");
     db_->Execute("CREATE INDEX docs_feed ON docs(feed)");
-    // Letters of any script, case and accents folded ("Über" is "uber"); the table of
-    // three-letter beginnings keeps the first search for a word being typed quick.
+    // Letters of any script, case and accents folded ("Über" is "uber"); the tables of
+    // three- and four-letter beginnings keep the first searches for a word being typed quick.
     db_->Execute(
         "CREATE VIRTUAL TABLE words USING fts5(title, author, text, "
-        "tokenize='unicode61 remove_diacritics 2', prefix='3')");
+        "tokenize='unicode61 remove_diacritics 2', prefix='3 4')");
     transaction.Commit();
 }
 
