@@ -170,10 +170,13 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         std::size_t hits = 0;
         if (what == "typed letter by letter") {
+            std::printf("typed letter by letter (ms):");
             for (std::size_t length = 1; length <= typed.size(); ++length) {
                 times.push_back(
                     Seconds([&] { hits = index.Search(typed.substr(0, length)).size(); }));
+                std::printf(" %.0f", times.back() * 1000);
             }
+            std::printf("\n");
         } else {
             for (int run = 0; run < 10; ++run) {
                 times.push_back(Seconds([&] { hits = index.Search(typed).size(); }));
