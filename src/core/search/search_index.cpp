@@ -151,11 +151,11 @@ void ArticleSearchIndex::StartAfreshLocked() {
         "CREATE TABLE docs(id INTEGER PRIMARY KEY, feed INTEGER NOT NULL, key INTEGER NOT NULL, "
         "guid TEXT NOT NULL, link TEXT NOT NULL)");
     db_->Execute("CREATE INDEX docs_feed ON docs(feed)");
-    // Letters of any script, case and accents folded ("Über" is "uber"); the tables of
-    // three- and four-letter beginnings keep the first searches for a word being typed quick.
+    // Letters of any script, case and accents folded ("Über" is "uber"); the table of
+    // three-letter beginnings keeps the first search for a word being typed quick.
     db_->Execute(
         "CREATE VIRTUAL TABLE words USING fts5(title, author, text, "
-        "tokenize='unicode61 remove_diacritics 2', prefix='3 4')");
+        "tokenize='unicode61 remove_diacritics 2', prefix='3')");
     transaction.Commit();
 }
 
@@ -335,6 +335,12 @@ void ArticleSearchIndex::SyncLocked(const std::set<std::string>* only) {
             IndexFeedLocked(*changed[i].first, changed[i].second.first, changed[i].second.second);
         }
         transaction.Commit();
+    }
+    // A build leaves the words in many pieces, each of which a search reads; one piece each
+    // keeps the searches quick.
+    constexpr std::size_t kFeedsOfABuild = 100;
+    if (changed.size() >= kFeedsOfABuild && !stopping_.load()) {
+        db_->Execute("INSERT INTO words(words) VALUES('optimize')");
     }
 }
 
