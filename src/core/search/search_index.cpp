@@ -296,6 +296,8 @@ void ArticleSearchIndex::SyncLocked(const std::set<std::string>* only) {
                           Known{feeds.Integer(1), feeds.Integer(2), feeds.Integer(3)});
         }
     }
+    // An index without feeds is being built: only then are its words worth merging at the end.
+    const bool building = known.empty();
     const std::vector<FeedEntry> feeds = CurrentFeeds();
     // Only the files that changed are written; a sync that finds nothing opens no transaction.
     std::vector<std::pair<const FeedEntry*, std::pair<std::int64_t, std::int64_t>>> changed;
@@ -337,9 +339,9 @@ void ArticleSearchIndex::SyncLocked(const std::set<std::string>* only) {
         transaction.Commit();
     }
     // A build leaves the words in many pieces, each of which a search reads; one piece each
-    // keeps the searches quick.
-    constexpr std::size_t kFeedsOfABuild = 100;
-    if (changed.size() >= kFeedsOfABuild && !stopping_.load()) {
+    // keeps the searches quick. Later updates add small pieces that the index merges itself.
+    constexpr std::size_t kFeedsWorthMerging = 100;
+    if (building && changed.size() >= kFeedsWorthMerging && !stopping_.load()) {
         db_->Execute("INSERT INTO words(words) VALUES('optimize')");
     }
 }
