@@ -1,6 +1,6 @@
 # Fails when an include goes upwards between the program folders of src/:
 #   core never includes Qt, gui/ or cli/; cli never includes Qt or gui/;
-#   inside core: model < lang < fetch, opml < update < app;
+#   inside core: model < lang < fetch, opml < update, search < app;
 #   inside gui:  desktop < widgets < theme < article, dialogs, settings < tree < list < frame
 #                < app.
 # Run as: cmake -DSOURCE_DIR=<repo>/src -P check_layers.cmake
@@ -13,6 +13,7 @@ set(rank_core_lang 1)
 set(rank_core_fetch 2)
 set(rank_core_opml 2)
 set(rank_core_update 3)
+set(rank_core_search 3)
 set(rank_core_app 4)
 set(rank_gui_desktop 0)
 set(rank_gui_widgets 1)

@@ -10,6 +10,7 @@
 #include "core/opml/opml_export.h"
 #include "core/opml/opml_import.h"
 #include "core/opml/opml_restore.h"
+#include "core/search/search_index.h"
 
 namespace kestrova {
 namespace {
@@ -123,6 +124,27 @@ int ImportOpmlCommand(CliContext& context) {
     return saved;
 }
 
+// The words of the arguments, searched in every feed: the same search as the window's.
+int SearchCommand(CliContext& context) {
+    ArticleSearchIndex& index = context.App->SearchIndex;
+    if (!index.Sync()) {
+        context.Err << "kestrova-cli: cannot write the search index " << EscapeField(index.Path())
+                    << '\n';
+        return kExitFailure;
+    }
+    std::string typed;
+    for (const std::string& word : context.Arguments) {
+        typed += (typed.empty() ? "" : " ") + word;
+    }
+    // The words are complete: the last one is not a beginning being typed.
+    typed += ' ';
+    for (const SearchHit& hit : index.Search(typed)) {
+        context.Out << EscapeField(hit.GroupName) << '\t' << EscapeField(hit.FeedName) << '\t'
+                    << EscapeField(hit.Title) << '\n';
+    }
+    return kExitOk;
+}
+
 int ExportOpmlFile(CliContext& context) {
     if (!ExportOpml(context.App->Store, context.Arguments[0])) {
         context.Err << "kestrova-cli: cannot write " << context.Arguments[0] << '\n';
@@ -147,6 +169,9 @@ std::vector<CliCommand> StoreCommands() {
          ImportOpmlCommand},
         {"export-opml", "FILE", "write every group and its feeds to an OPML file", 1, 1, true,
          ExportOpmlFile, false},
+        {"search", "TEXT...",
+         "print the articles of all feeds holding every word (group, feed, title), newest first", 1,
+         64, true, SearchCommand, false},
     };
 }
 

@@ -735,5 +735,43 @@ TEST_F(CliTest, WithoutALockFileWritingCommandsAreRefused) {
     EXPECT_EQ(list.Out, kListOutput);
 }
 
+TEST_F(CliTest, SearchFindsWhatAnUpdateMergedInEveryFeed) {
+    const std::string tram =
+        "Stra\xC3\x9F"
+        "enbahn f\xC3\xA4"
+        "hrt";
+    test::HttpTestServer server;
+    const auto rss = [](const std::string& items) {
+        return "<rss version='2.0'><channel><title>F</title>" + items + "</channel></rss>";
+    };
+    server.Serve("/a.xml", 200,
+                 rss("<item><title>" + tram +
+                     "</title><link>http://a/1</link>"
+                     "<description>&lt;b&gt;Neue&lt;/b&gt; Linie</description></item>"));
+    server.Serve("/b.xml", 200, rss(""));
+    WriteTextFile(data_.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>" +
+                      ConfigFeed(server.Url("/a.xml"), "Stadt", 7) +
+                      "</Group1><Group2><Name>Tech</Name><Expanded>true</Expanded>" +
+                      ConfigFeed(server.Url("/b.xml"), "Blog", 8) +
+                      "</Group2></GroupList></Kestrova>");
+    ASSERT_EQ(RunBinary(WithDataDir("update")).Exit, kExitOk);
+    const Outcome first = RunBinary({"--data-dir", data_.Path(), "search", "LINIE"});
+    EXPECT_EQ(first.Exit, kExitOk) << first.Err;
+    EXPECT_EQ(first.Out, "News\tStadt\t" + tram + "\n");
+
+    // The index exists now: the next update keeps it current.
+    server.Serve("/b.xml", 200,
+                 rss("<item><title>Neue Linie im Netz</title><link>http://b/1</link></item>"));
+    ASSERT_EQ(RunBinary(WithDataDir("update")).Exit, kExitOk);
+    const Outcome second = RunBinary({"--data-dir", data_.Path(), "search", "neue", "faHRT"});
+    EXPECT_EQ(second.Out, "News\tStadt\t" + tram + "\n");
+    const Outcome both = RunBinary({"--data-dir", data_.Path(), "search", "linie"});
+    EXPECT_EQ(both.Out, "Tech\tBlog\tNeue Linie im Netz\nNews\tStadt\t" + tram + "\n");
+    const Outcome none = RunBinary({"--data-dir", data_.Path(), "search", "\"*"});
+    EXPECT_EQ(none.Exit, kExitOk) << none.Err;
+    EXPECT_EQ(none.Out, "");
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -14,14 +14,21 @@ namespace kestrova {
 CAppCore::CAppCore()
     : Downloader(Store, ProgramDirectory, Version, BusyFeed, DownloadingFeed),
       Runner(Store, Downloader, BusyFeed),
+      SearchIndex(Store, ProgramDirectory),
       // A tick during a run joins it, or follows it when it was a smaller one.
       scheduler_([this] { Runner.Request(UpdateRequest::AllGroupsRun(true)); },
                  [this] { return static_cast<std::int64_t>(Store.ScheduleMinutes.load()); },
-                 [this] { return onlineTest_ ? onlineTest_() : IsOnline(); }) {}
+                 [this] { return onlineTest_ ? onlineTest_() : IsOnline(); }) {
+    // The merges only take note of the files they wrote; the index reads them once the run is
+    // over, on the update thread, so that neither a merge nor the window waits for it.
+    Downloader.SetStoredHook([this](const std::string& file) { SearchIndex.NoteChanged(file); });
+    Runner.SetRunEndHook([this] { SearchIndex.ApplyNoted(); });
+}
 
 CAppCore::~CAppCore() {
     // Stop the threads before the store they use goes away.
     scheduler_.SetScheduler(false);
+    SearchIndex.Stop();
     Runner.SetExiting();
     Runner.Wait();
     if (ownsDirectory_) {

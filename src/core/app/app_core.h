@@ -12,6 +12,7 @@
 #include "core/fetch/update_run.h"
 #include "core/model/subscription_model.h"
 #include "core/model/version.h"
+#include "core/search/search_index.h"
 
 namespace kestrova {
 
@@ -79,6 +80,8 @@ class CAppCore {
     std::atomic<FeedPosition> DownloadingFeed{FeedPosition{}};
     CRSSFeedDownloader Downloader;
     UpdateRunner Runner;
+    // The search over all feeds; the update runs keep it current.
+    ArticleSearchIndex SearchIndex;
 
   private:
     SingleInstanceLock instanceLock_;  // the user's window, in the runtime directory

@@ -413,6 +413,7 @@ MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList&
     // nothing new and changes nothing leaves the file alone.
     if (result.Added > 0 || changed > 0) {
         result.Saved = SaveArticles(path, ArticleFileMode::Update, stored);
+        result.Written = result.Saved;
     }
     return result;
 }

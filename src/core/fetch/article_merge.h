@@ -65,6 +65,7 @@ struct MergeResult {
     bool Saved = true;       // false when new articles could not be written
     bool Complete = true;    // false when the budget ended the merge before the last article
     bool Cancelled = false;  // the program is ending; nothing was written
+    bool Written = false;    // the file was written (new articles, edits or guids)
 };
 
 // Merges parsed articles into a feed's store file; the file is written only when something is

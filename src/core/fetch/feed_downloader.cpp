@@ -200,6 +200,9 @@ FeedResult CRSSFeedDownloader::Merge(std::int32_t group, const FeedSnapshot& fee
             unwritten.Detail = "cannot write " + programDirectory_ + fileName;
             return unwritten;
         }
+        if (merge.Written && storedHook_) {
+            storedHook_(fileName);
+        }
         // Only now: validators of a copy that never reached the disk would hide it for good,
         // and those of a merge cut short would hide the articles it did not reach.
         if (merge.Complete) {

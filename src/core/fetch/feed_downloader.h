@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/fetch/feed_result.h"
 #include "core/fetch/feed_validators.h"
@@ -58,6 +60,13 @@ class CRSSFeedDownloader {
     // Writes the validators learnt since the last save.
     bool SaveValidators();
 
+    // Called with the store file name (ArticleStoreFileName) each time a merge has written a
+    // feed's file, on the merging thread while the article files are locked: it must only take
+    // note. Set before the first update.
+    void SetStoredHook(std::function<void(const std::string& storeFileName)> hook) {
+        storedHook_ = std::move(hook);
+    }
+
     std::string TempPath() const;
 
     // Why the last UpdateFeed failed ("HTTP status 404", "not well-formed at line 3: ...");
@@ -80,6 +89,7 @@ class CRSSFeedDownloader {
     std::atomic<FeedPosition>& downloadingFeed_;
     FeedValidatorFile validators_;
     std::string lastReason_;
+    std::function<void(const std::string&)> storedHook_;
 };
 
 }  // namespace kestrova

@@ -251,6 +251,13 @@ void UpdateRunner::Work(UpdateRequest request) {
             // A run that fails as a whole ends like one that finished; the next one starts
             // afresh.
         }
+        if (runEndHook_ && !exiting_.load()) {
+            try {
+                runEndHook_();
+            } catch (const std::exception&) {
+                // What the hook keeps is rebuilt from the files; the run has ended all the same.
+            }
+        }
         UpdateRequest next;
         bool more = false;
         {

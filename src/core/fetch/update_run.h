@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,11 @@ class UpdateRunner {
 
     // Where the worker reports. Set before the first run; not owned.
     void SetObserver(UpdateObserver* observer);
+
+    // Runs on the worker thread after each run, before the observer hears of its end: for work
+    // that follows the merges of a run as a whole (the search index reads the files they
+    // wrote). Set before the first run.
+    void SetRunEndHook(std::function<void()> hook) { runEndHook_ = std::move(hook); }
 
     // Starts a run unless one is active; the test and the acceptance are one atomic step, so
     // two requesters on different threads can never both start a worker.
@@ -132,6 +138,7 @@ class UpdateRunner {
     CRSSFeedDownloader& downloader_;
     std::atomic<FeedPosition>& busyFeed_;
     std::atomic<UpdateObserver*> observer_;
+    std::function<void()> runEndHook_;
 
     std::atomic<bool> updateRunning_{false};
     std::atomic<bool> exiting_{false};
