@@ -27,6 +27,8 @@ QList<ShortcutEntry> KeyboardShortcuts() {
         {QKeySequence(Qt::ALT | Qt::Key_Right), 26018, "Vorwärts"},
         {QKeySequence(Qt::CTRL | Qt::Key_A), 26021, "Alle Artikel auswählen"},
         {QKeySequence(Qt::Key_Delete), 24002, "Löschen"},
+        {QKeySequence(Qt::Key_S), 24103, "Markieren oder Markierung entfernen"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), 24109, "Rückgängig"},
     };
 }
 

@@ -9,6 +9,7 @@ namespace kestrova {
 class CAppCore;
 class CMainFrame;
 class MarkReadCommands;
+class UndoCommands;
 
 // The commands for reading with the keyboard and in bulk: next and previous unread article
 // across feeds, paging with Space, opening the article's link, the search field, marking a
@@ -40,7 +41,9 @@ class ReadingCommands : public QObject {
     CMainFrame& frame_;
     CAppCore& core_;
     MarkReadCommands* markRead_ = nullptr;
+    UndoCommands* undo_ = nullptr;
     QAction* pageAction_ = nullptr;
+    QAction* starAction_ = nullptr;
 };
 
 }  // namespace kestrova

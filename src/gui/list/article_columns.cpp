@@ -12,7 +12,8 @@ constexpr const char* kWidthsKey = "ArticleList/ColumnWidths";
 
 QList<int> LoadArticleColumnWidths(int columns) {
     const QStringList texts = QSettings().value(kWidthsKey).toStringList();
-    if (texts.size() != columns) {
+    // Widths kept before the feed column came stand for the columns they name.
+    if (texts.isEmpty() || texts.size() > columns) {
         return {};
     }
     QList<int> widths;
