@@ -552,8 +552,8 @@ void CViewRight1::DeleteSelected() {
         browser_->Navigate("about:blank");
     }
     if (OfferUndo) {
-        const QString status =
-            ToQString(FormatLoadedText(24113, "%d Artikel gelöscht.", {static_cast<long long>(rows.size())}));
+        const QString status = ToQString(
+            FormatLoadedText(24113, "%d Artikel gelöscht.", {static_cast<long long>(rows.size())}));
         OfferUndo(status, [this, deleted, starred, deltas, generation = generation_] {
             if (generation == generation_) {
                 RestoreDeleted(deleted, starred, deltas);
