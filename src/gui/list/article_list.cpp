@@ -117,7 +117,7 @@ void CViewRight1::FitColumns() {
     }
     const int unit = viewport()->width() / 15;
     fittingColumns_ = true;
-    if (isColumnHidden(2)) {
+    if (model_->columnCount() < 3) {
         setColumnWidth(0, 10 * unit);
         setColumnWidth(1, 4 * unit);
     } else {
@@ -155,11 +155,6 @@ void CViewRight1::ShowCombination() {
     model_->SetSources(combined == CDlgLeftTree::Combined::None ? nullptr : &tree_->ShownSources(),
                        combined == CDlgLeftTree::Combined::Unread,
                        combined == CDlgLeftTree::Combined::Starred);
-    const bool hidden = combined == CDlgLeftTree::Combined::None;
-    if (isColumnHidden(2) != hidden) {
-        setColumnHidden(2, hidden);
-        FitColumns();
-    }
 }
 
 void CViewRight1::Refill() {
@@ -169,6 +164,7 @@ void CViewRight1::Refill() {
     model_->Refill();
     changingRows_ = false;
     lastShownItem_ = -1;
+    FitColumns();  // the feed column may have come or gone
     // A reset keeps the scroll bar where the previous feed left it; new articles stand at
     // the top, so that is where a newly shown feed starts.
     scrollToTop();
@@ -596,8 +592,9 @@ void CViewRight1::SelectAll() {
     selectionModel()->select(model_->index(0, 0),
                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (rows > 1) {
-        selectionModel()->select(QItemSelection(model_->index(1, 0), model_->index(rows - 1, 1)),
-                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selectionModel()->select(
+            QItemSelection(model_->index(1, 0), model_->index(rows - 1, model_->columnCount() - 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 

@@ -128,8 +128,8 @@ int ArticleListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ArticleListModel::columnCount(const QModelIndex& parent) const {
-    // The feed column shows only in lists across feeds.
-    return parent.isValid() ? 0 : 3;
+    // The feed column exists only in lists across feeds: one feed's list keeps its two.
+    return parent.isValid() ? 0 : (sources_ ? 3 : 2);
 }
 
 QVariant ArticleListModel::data(const QModelIndex& index, int role) const {

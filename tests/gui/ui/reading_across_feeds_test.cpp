@@ -170,7 +170,7 @@ class ReadingAcrossFeedsTest : public QObject {
         WriteFeeds();
         ClickTreeItem("Nachrichten");
         QCOMPARE(RowTexts(0), (QStringList{"T1", "T2", "W1"}));
-        QVERIFY(!List()->isColumnHidden(2));
+        QCOMPARE(List()->Model()->columnCount(), 3);
         QCOMPARE(RowTexts(2), (QStringList{"Technik", "Technik", "Welt"}));
         QCOMPARE(GroupTotal("Nachrichten"), 2u);
 
@@ -193,7 +193,7 @@ class ReadingAcrossFeedsTest : public QObject {
         QCOMPARE(Stored("NachrichtenWelt.config"), (QStringList{"W1 read starred"}));
         QCOMPARE(Stored("NachrichtenTechnik.config"),
                  (QStringList{"T1 unread", "T2 read starred"}));
-        QVERIFY(List()->isColumnHidden(2));  // one feed: no feed column
+        QCOMPARE(List()->Model()->columnCount(), 2);  // one feed: no feed column
     }
 
     void theUnreadAndStarredNodesListEveryFeedsArticlesWithTheirCounts() {
