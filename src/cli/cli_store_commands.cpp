@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_commands.h"
 #include "core/app/app_core.h"
+#include "core/app/article_star.h"
 #include "core/fetch/update_run.h"
 #include "core/lang/load_text.h"
 #include "core/model/article_store.h"
@@ -96,9 +97,36 @@ int Articles(CliContext& context) {
         context.Out << EscapeField(article.Title) << '\t' << EscapeField(article.Date) << '\t'
                     << EscapeField(article.Autor) << '\t' << EscapeField(article.Link) << '\t'
                     << EscapeField(article.Image) << '\t' << EscapeField(article.Description)
-                    << '\t' << BoolText(article.Readed) << '\t' << BoolText(article.Active) << '\n';
+                    << '\t' << BoolText(article.Readed) << '\t' << BoolText(article.Active) << '\t'
+                    << BoolText(article.Starred) << '\n';
     }
     return kExitOk;
+}
+
+// star and unstar: GROUP_INDEX FEED_INDEX ARTICLE_INDEX, numbered as `articles` lists them.
+int ChangeStar(CliContext& context, bool starred) {
+    CAppCore& app = *context.App;
+    const auto group =
+        ParseIndex(context.Arguments[0], static_cast<std::size_t>(app.Store.GroupCount()));
+    const auto feed = group ? ParseIndex(context.Arguments[1], app.Store.Group(*group).FeedCount())
+                            : std::nullopt;
+    if (!group || !feed || app.Store.Group(*group).Deleted) {
+        context.Err << "kestrova-cli: there is no feed " << context.Arguments[1] << " in group "
+                    << context.Arguments[0] << '\n';
+        return kExitFailure;
+    }
+    const auto article = ParseIndex(context.Arguments[2], std::size_t{1} << 30);
+    const StarChange change = article ? SetArticleStar(app.Store, app.ProgramDirectory, *group,
+                                                       static_cast<std::size_t>(*feed),
+                                                       static_cast<std::size_t>(*article), starred)
+                                      : StarChange::NoSuchArticle;
+    if (change == StarChange::NoSuchArticle) {
+        context.Err << "kestrova-cli: the feed has no article " << context.Arguments[2]
+                    << " (or it is deleted)\n";
+        return kExitFailure;
+    }
+    // A failed save is reported with the file's name by the caller.
+    return change == StarChange::Done ? kExitOk : kExitFailure;
 }
 
 int ImportOpmlCommand(CliContext& context) {
@@ -163,8 +191,13 @@ std::vector<CliCommand> StoreCommands() {
          false},
         {"resave", "", "load the configuration and write it back", 0, 0, true, Save},
         {"articles", "GROUP_INDEX FEED_INDEX",
-         "print a feed's stored articles like parse, plus read and active", 2, 2, true, Articles,
-         false},
+         "print a feed's stored articles like parse, plus read, active and starred", 2, 2, true,
+         Articles, false},
+        {"star", "GROUP_INDEX FEED_INDEX ARTICLE_INDEX",
+         "star an article (numbered from 0 as articles lists them)", 3, 3, true,
+         [](CliContext& context) { return ChangeStar(context, true); }},
+        {"unstar", "GROUP_INDEX FEED_INDEX ARTICLE_INDEX", "take an article's star away", 3, 3,
+         true, [](CliContext& context) { return ChangeStar(context, false); }},
         {"import-opml", "FILE", "import an OPML file as a new group and save", 1, 1, true,
          ImportOpmlCommand},
         {"export-opml", "FILE", "write every group and its feeds to an OPML file", 1, 1, true,

@@ -118,7 +118,8 @@ TEST_F(CliFeedCommandsTest, UpdateFetchesReportsAndSaves) {
     std::string line;
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("One\t", 0), 0u);
-    EXPECT_EQ(line.substr(line.size() - 11), "\tfalse\ttrue");
+    // Read, active and starred.
+    EXPECT_EQ(line.substr(line.size() - 17), "\tfalse\ttrue\tfalse");
 }
 
 // Two items of a daily feed without guids, the first with the given text and date, and more

@@ -606,6 +606,16 @@ TEST_F(CliTest, ADamagedConfigurationIsKeptAsideReportedAndNeverWrittenOver) {
     }
 }
 
+// The tab-separated fields of one line of output.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream stream(line);
+    for (std::string field; std::getline(stream, field, '\t');) {
+        fields.push_back(field);
+    }
+    return fields;
+}
+
 std::string StoredArticle(int number, bool readed) {
     const std::string n = std::to_string(number);
     return "<FeedList Autor=\"\" Title=\"Old " + n + (number == 10 ? " & broken" : "") +
@@ -649,8 +659,9 @@ TEST_F(CliTest, UpdateOfADamagedArticleStoreKeepsTheArticlesReadWholeWithTheirRe
     std::vector<std::string> lines;
     std::istringstream stream(listed.Out);
     for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line.substr(0, line.find('\t')) + " " +
-                        line.substr(line.rfind('\t', line.rfind('\t') - 1) + 1));
+        const std::vector<std::string> fields = Fields(line);
+        ASSERT_EQ(fields.size(), 9u) << line;
+        lines.push_back(fields[0] + " " + fields[6] + "\t" + fields[7]);
     }
     std::vector<std::string> expected = {"New 1 false\ttrue", "New 2 false\ttrue",
                                          "New 3 false\ttrue"};
@@ -677,6 +688,48 @@ TEST_F(CliTest, AFailedSaveOfAnArticleFileFailsTheUpdate) {
     const Outcome update = RunBinary(WithDataDir("update"));
     EXPECT_NE(update.Exit, kExitOk);
     EXPECT_NE(update.Err.find(data_.File("NewsFeed.config")), std::string::npos) << update.Err;
+}
+
+TEST_F(CliTest, StarAndUnstarMarkAnArticleAsArticlesNumbersThem) {
+    WriteTextFile(data_.File("Kestrova.config"),
+                  "<Kestrova><GroupList><Group1><Name>News</Name><Expanded>true</Expanded>" +
+                      ConfigFeed("http://127.0.0.1:9/feed.xml", "Feed", 7) +
+                      "</Group1></GroupList></Kestrova>");
+    const std::string before = ReadTextFile(test::DataFile("store/written_before_stars.config"));
+    WriteTextFile(data_.File("NewsFeed.config"), before);
+    const auto starredColumn = [this] {
+        const Outcome listed = RunBinary({"--data-dir", data_.Path(), "articles", "0", "0"});
+        EXPECT_EQ(listed.Exit, kExitOk) << listed.Err;
+        std::vector<std::string> marks;
+        std::istringstream stream(listed.Out);
+        for (std::string line; std::getline(stream, line);) {
+            const std::vector<std::string> fields = Fields(line);
+            marks.push_back(fields.size() == 9 ? fields[8] : "?");
+        }
+        return marks;
+    };
+    EXPECT_EQ(starredColumn(), (std::vector<std::string>{"false", "false", "false"}));
+
+    const Outcome starred = RunBinary({"--data-dir", data_.Path(), "star", "0", "0", "2"});
+    EXPECT_EQ(starred.Exit, kExitOk) << starred.Err;
+    EXPECT_EQ(starredColumn(), (std::vector<std::string>{"false", "false", "true"}));
+    EXPECT_NE(ReadTextFile(data_.File("NewsFeed.config")).find("Starred=\"true\""),
+              std::string::npos);
+
+    // A deleted article, a number past the end and a feed that is not there are refused.
+    for (const std::vector<std::string>& refused : {std::vector<std::string>{"star", "0", "0", "1"},
+                                                    {"star", "0", "0", "3"},
+                                                    {"star", "0", "1", "0"},
+                                                    {"unstar", "0", "0", "x"}}) {
+        std::vector<std::string> line = {"--data-dir", data_.Path()};
+        line.insert(line.end(), refused.begin(), refused.end());
+        EXPECT_EQ(RunBinary(line).Exit, kExitFailure) << refused[3];
+    }
+
+    const Outcome unstarred = RunBinary({"--data-dir", data_.Path(), "unstar", "0", "0", "2"});
+    EXPECT_EQ(unstarred.Exit, kExitOk) << unstarred.Err;
+    EXPECT_EQ(starredColumn(), (std::vector<std::string>{"false", "false", "false"}));
+    EXPECT_EQ(ReadTextFile(data_.File("NewsFeed.config")), before);
 }
 
 TEST_F(CliTest, ADiscoveredTitleIsCleanedOnceAndNamesTheFeedEverywhere) {

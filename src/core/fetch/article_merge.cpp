@@ -457,6 +457,7 @@ bool SaveDisplayedArticles(const std::string& path, const ArticleList& shown) {
         CRSSFeed& entry = onDisk[offset + i];
         entry.Readed = shown[i].Readed;
         entry.Active = shown[i].Active;
+        entry.Starred = shown[i].Starred;
     }
     return SaveArticles(path, ArticleFileMode::Display, onDisk);
 }

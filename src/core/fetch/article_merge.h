@@ -77,7 +77,7 @@ MergeResult MergeIntoStoreFileLocked(const std::string& path, const ArticleList&
 // Writes the article list shown on screen back to its store file, keeping what an update
 // merged into the file since the list was loaded: new articles, which stand at the top of the
 // file above the entries the list was loaded from, and the feed's edits of those entries.
-// From the list come the read and deleted marks.
+// From the list come the read, deleted and star marks.
 bool SaveDisplayedArticles(const std::string& path, const ArticleList& shown);
 
 }  // namespace kestrova

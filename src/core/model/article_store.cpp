@@ -22,6 +22,7 @@ namespace {
 void FillArticle(std::vector<XmlAttribute>& attributes, bool activeWhenAbsent, CRSSFeed& article) {
     article.Active = activeWhenAbsent;
     article.Readed = false;
+    article.Starred = false;
     for (XmlAttribute& attribute : attributes) {
         const std::string& name = attribute.Name;
         if (name == "Autor") {
@@ -44,6 +45,8 @@ void FillArticle(std::vector<XmlAttribute>& attributes, bool activeWhenAbsent, C
             article.Readed = ParseBool(attribute.Value);
         } else if (name == "Active") {
             article.Active = ParseBool(attribute.Value);
+        } else if (name == "Starred") {
+            article.Starred = ParseBool(attribute.Value);
         }
     }
 }
@@ -147,6 +150,11 @@ bool SaveArticles(const std::string& path, ArticleFileMode mode, const ArticleLi
             // them, and those versions pass over the attribute they do not know.
             if (!article.Guid.empty()) {
                 writer.Attribute("Guid", article.Guid);
+            }
+            // As the guid: written only when set, so that files without stars stay byte for
+            // byte as earlier versions wrote them.
+            if (article.Starred) {
+                writer.Attribute("Starred", BoolText(true));
             }
             writer.EndElement();
         }

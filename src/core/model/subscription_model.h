@@ -24,6 +24,8 @@ struct CRSSFeed {
     std::string Guid;
     bool Active = true;
     bool Readed = false;
+    // Kept by the user: no clean-up removes it, and deleting it asks first.
+    bool Starred = false;
 };
 
 using ArticleList = std::vector<CRSSFeed>;

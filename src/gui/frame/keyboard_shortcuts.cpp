@@ -29,6 +29,8 @@ QList<ShortcutEntry> KeyboardShortcuts() {
         {QKeySequence(Qt::Key_Delete), 24002, "Löschen"},
         {QKeySequence(Qt::Key_F6), 22110, "Nächster Bereich"},
         {QKeySequence(Qt::SHIFT | Qt::Key_F6), 22111, "Vorheriger Bereich"},
+        {QKeySequence(Qt::Key_S), 24103, "Markieren oder Markierung entfernen"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), 24109, "Rückgängig"},
     };
 }
 

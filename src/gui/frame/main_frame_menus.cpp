@@ -59,10 +59,8 @@ constexpr CommandText kCommandTexts[] = {
 
 // The captions of the top-level menus, in the order of the menu bar.
 constexpr CommandText kMenuTitles[] = {
-    {0, 24017, "&Datei"},
-    {0, 24018, "&Ansicht"},
-    {0, 24019, "&Browser"},
-    {0, 24020, "&Hilfe"},
+    {0, 24017, "&Datei"},   {0, 24104, "B&earbeiten"}, {0, 24018, "&Ansicht"},
+    {0, 24019, "&Browser"}, {0, 24020, "&Hilfe"},
 };
 
 // Icons from the desktop's theme, with the program's own picture where the theme has none.
@@ -119,6 +117,9 @@ void CMainFrame::BuildMenus() {
         {Action(command::Update), Action(command::OpmlImport), Action(command::OpmlExport)});
     file->addSeparator();
     file->addAction(Action(command::Exit));
+    // Filled once the article list is there (ReadingCommands).
+    QMenu* edit = menuBar()->addMenu(QString());
+    edit->setObjectName("EditMenu");
     QMenu* view = menuBar()->addMenu(QString());
     view->setObjectName("ViewMenu");
     view->addActions({Action(command::ToggleStatusBar), Action(command::ToggleNavigation),
@@ -139,7 +140,7 @@ void CMainFrame::BuildMenus() {
         {Action(command::Help), Action(command::Support), Action(command::CheckUpdates)});
     help->addSeparator();
     help->addAction(Action(command::About));
-    for (QMenu* menu : {file, view, browser, help}) {
+    for (QMenu* menu : {file, edit, view, browser, help}) {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
     }
     UpdateMenuTitles();
@@ -293,6 +294,7 @@ void CMainFrame::UpdateCommandStates() {
     if (reading_) {
         reading_->UpdateStates();
     }
+    ArticleList()->UpdateStarActions();
 }
 
 }  // namespace kestrova

@@ -2,12 +2,15 @@
 
 #include <QObject>
 #include <cstdint>
+#include <vector>
 
 namespace kestrova {
 
 class CAppCore;
 class CDlgLeftTree;
 class CViewRight1;
+class UndoCommands;
+struct MarkedFeed;
 
 // Marks the selected feed, the selected group or every feed read: the store files through
 // the core (under the article files' lock, so an update running meanwhile loses nothing),
@@ -21,6 +24,10 @@ class MarkReadCommands : public QObject {
     void MarkSelectedFeedRead();
     void MarkSelectedGroupRead();
     void MarkEverythingRead();
+    // Where each marking is offered to be taken back.
+    void SetUndo(UndoCommands* undo) { undo_ = undo; }
+    // More unread articles than this at once are marked only after a question.
+    static constexpr std::uint64_t kAskAbove = 100;
 
   signals:
     // "N Artikel als gelesen markiert." for the status bar.
@@ -29,10 +36,16 @@ class MarkReadCommands : public QObject {
   private:
     // `group` -1: every group; `feed` -1: the whole group.
     void Mark(std::int32_t group, std::int32_t feed);
+    // Asks before `count` articles are marked, unless the user said not to ask again.
+    bool ConfirmBulk(std::uint64_t count);
+    // The articles of the marking unread again, in the files, the counts and on screen.
+    void TakeBack(const std::vector<MarkedFeed>& marked);
+    void RefreshFeedTexts(std::int32_t group);
 
     CAppCore& core_;
     CDlgLeftTree& tree_;
     CViewRight1& list_;
+    UndoCommands* undo_ = nullptr;
 };
 
 }  // namespace kestrova

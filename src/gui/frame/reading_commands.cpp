@@ -20,6 +20,7 @@
 #include "gui/frame/mark_read_commands.h"
 #include "gui/frame/pane_cycle.h"
 #include "gui/frame/pane_sizes.h"
+#include "gui/frame/undo_commands.h"
 #include "gui/list/article_filter_bar.h"
 #include "gui/list/article_list.h"
 #include "gui/list/article_pane.h"
@@ -73,7 +74,15 @@ ReadingCommands::ReadingCommands(CMainFrame& frame, CAppCore& core)
     for (const ReadingText& text : kReadingTexts) {
         frame_.AddAction(text.Command);
     }
+    undo_ = new UndoCommands(frame_);
+    markRead_->SetUndo(undo_);
+    frame_.ArticleList()->OfferUndo = [this](const QString& status, std::function<void()> undo) {
+        undo_->Offer(status, std::move(undo));
+    };
     pageAction_ = new QAction(this);
+    starAction_ = new QAction(this);
+    connect(starAction_, &QAction::triggered, frame_.ArticleList(),
+            &CViewRight1::ToggleStarOfSelected);
 
     connect(frame_.Action(command::MarkFeedRead), &QAction::triggered, markRead_,
             &MarkReadCommands::MarkSelectedFeedRead);
@@ -148,6 +157,8 @@ void ReadingCommands::AssignKeys() {
         {frame_.Action(command::NextUnread), 26004, true},
         {frame_.Action(command::PreviousUnread), 26005, true},
         {pageAction_, 26016, true},
+        // The article on show, also while the tree has the focus (after N, for instance).
+        {starAction_, 24103, true},
         {frame_.Action(command::OpenLink), 26008, false},
         {frame_.Action(command::OpenLinkExternal), 26009, false},
     };
@@ -170,6 +181,13 @@ void ReadingCommands::AddToMenus() {
             exit, {frame_.Action(command::MarkFeedRead), frame_.Action(command::MarkGroupRead),
                    frame_.Action(command::MarkAllRead)});
         file->insertSeparator(exit);
+    }
+    if (auto* edit = frame_.findChild<QMenu*>("EditMenu")) {
+        edit->addAction(undo_->Action());
+        edit->addSeparator();
+        // The star commands of the list's context menu, the same actions.
+        const QList<QAction*> articleActions = frame_.ArticleList()->MenuActions();
+        edit->addActions(articleActions.mid(articleActions.size() - 2));
     }
     if (auto* view = frame_.findChild<QMenu*>("ViewMenu")) {
         view->addSeparator();
@@ -206,6 +224,7 @@ void ReadingCommands::Retranslate() {
     frame_.ArticlePane()->FilterBar->Retranslate();
     panes_->Retranslate();
     paneSizes_->Retranslate();
+    undo_->Retranslate();
 }
 
 void ReadingCommands::UpdateStates() {
@@ -225,8 +244,12 @@ void ReadingCommands::GoToUnread(bool forward) {
     std::int32_t group;
     std::int32_t feed;
     tree->GetSelectedFeed(group, feed);
-    if (feed >= 0 && list->SelectNextUnread(forward)) {
+    const bool combined = tree->ShownCombination() != CDlgLeftTree::Combined::None;
+    if ((feed >= 0 || combined) && list->SelectNextUnread(forward)) {
         return;
+    }
+    if (combined && group < 0) {
+        return;  // the list held every feed's articles: none is left
     }
     const std::optional<FeedPosition> next =
         NextFeedWithUnread(core_.Store, FeedPosition{group, feed}, forward);

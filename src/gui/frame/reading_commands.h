@@ -11,6 +11,7 @@ class CMainFrame;
 class MarkReadCommands;
 class PaneCycle;
 class PaneSizeCommands;
+class UndoCommands;
 
 // The commands for reading with the keyboard and in bulk: next and previous unread article
 // across feeds, paging with Space, opening the article's link, the search field, marking a
@@ -42,9 +43,11 @@ class ReadingCommands : public QObject {
     CMainFrame& frame_;
     CAppCore& core_;
     MarkReadCommands* markRead_ = nullptr;
+    UndoCommands* undo_ = nullptr;
     QAction* pageAction_ = nullptr;
     PaneCycle* panes_ = nullptr;
     PaneSizeCommands* paneSizes_ = nullptr;
+    QAction* starAction_ = nullptr;
 };
 
 }  // namespace kestrova

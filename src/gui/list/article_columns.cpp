@@ -12,11 +12,13 @@ constexpr const char* kWidthsKey = "ArticleList/ColumnWidths";
 
 QList<int> LoadArticleColumnWidths(int columns) {
     const QStringList texts = QSettings().value(kWidthsKey).toStringList();
-    if (texts.size() != columns) {
+    // The feed column comes and goes with the list shown: widths kept with or without it
+    // stand for the columns they name.
+    if (texts.isEmpty()) {
         return {};
     }
     QList<int> widths;
-    for (const QString& text : texts) {
+    for (const QString& text : texts.mid(0, columns)) {
         bool number = false;
         const int width = text.trimmed().toInt(&number);
         if (!number || width <= 0) {

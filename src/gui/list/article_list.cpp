@@ -11,6 +11,7 @@
 
 #include "core/app/app_core.h"
 #include "core/app/readable_article_page.h"
+#include "core/lang/text_format.h"
 #include "core/model/feed_html_sanitizer.h"
 #include "gui/article/article_page_view.h"
 #include "gui/article/browser_view.h"
@@ -20,6 +21,7 @@
 #include "gui/tree/feed_tree.h"
 #include "gui/widgets/command_ids.h"
 #include "gui/widgets/current_row_speech.h"
+#include "gui/widgets/messages.h"
 #include "gui/widgets/qt_text.h"
 #include "gui/widgets/skin_header_ctrl.h"
 
@@ -74,6 +76,12 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
     markUnreadAction_->setData(command::MarkUnread);
     markReadAction_ = new QAction(this);
     markReadAction_->setData(command::MarkRead);
+    starAction_ = new QAction(this);
+    starAction_->setData(command::StarArticles);
+    unstarAction_ = new QAction(this);
+    unstarAction_->setData(command::UnstarArticles);
+    connect(starAction_, &QAction::triggered, this, [this] { StarSelected(true); });
+    connect(unstarAction_, &QAction::triggered, this, [this] { StarSelected(false); });
     connect(deleteAction_, &QAction::triggered, this, &CViewRight1::DeleteSelected);
     connect(markUnreadAction_, &QAction::triggered, this, [this] { MarkSelected(true); });
     connect(markReadAction_, &QAction::triggered, this, [this] { MarkSelected(false); });
@@ -82,7 +90,7 @@ CViewRight1::CViewRight1(CAppCore& core, QWidget* parent)
 CViewRight1::~CViewRight1() = default;
 
 void CViewRight1::Retranslate() {
-    model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"));
+    model_->SetHeadings(Text(18001, "Titel"), Text(18002, "Datum"), Text(24108, "Feed"));
     setAccessibleName(Text(22103, "Artikel"));
 }
 
@@ -112,8 +120,14 @@ void CViewRight1::FitColumns() {
     }
     const int unit = viewport()->width() / 15;
     fittingColumns_ = true;
-    setColumnWidth(0, 10 * unit);
-    setColumnWidth(1, 4 * unit);
+    if (model_->columnCount() < 3) {
+        setColumnWidth(0, 10 * unit);
+        setColumnWidth(1, 4 * unit);
+    } else {
+        setColumnWidth(0, 8 * unit);
+        setColumnWidth(1, 3 * unit);
+        setColumnWidth(2, 3 * unit);
+    }
     fittingColumns_ = false;
 }
 
@@ -138,17 +152,29 @@ QList<int> CViewRight1::ColumnWidths() const {
     return widths;
 }
 
+void CViewRight1::ShowCombination() {
+    const CDlgLeftTree::Combined combined =
+        tree_ ? tree_->ShownCombination() : CDlgLeftTree::Combined::None;
+    model_->SetSources(combined == CDlgLeftTree::Combined::None ? nullptr : &tree_->ShownSources(),
+                       combined == CDlgLeftTree::Combined::Unread,
+                       combined == CDlgLeftTree::Combined::Starred);
+}
+
 void CViewRight1::Refill() {
+    ++generation_;
+    ShowCombination();
     changingRows_ = true;
     model_->Refill();
     changingRows_ = false;
     lastShownItem_ = -1;
+    FitColumns();  // the feed column may have come or gone
     // A reset keeps the scroll bar where the previous feed left it; new articles stand at
     // the top, so that is where a newly shown feed starts.
     scrollToTop();
 }
 
 void CViewRight1::Clear() {
+    ++generation_;
     changingRows_ = true;
     model_->Clear();
     changingRows_ = false;
@@ -156,6 +182,7 @@ void CViewRight1::Clear() {
 }
 
 void CViewRight1::RefillAfterNewArticles(std::size_t addedAtTop) {
+    ++generation_;  // the articles moved down
     ChangeRows([this] { model_->Refill(); }, addedAtTop);
 }
 
@@ -179,6 +206,9 @@ void CViewRight1::SetFilter(const std::string& query, bool unreadOnly) {
 }
 
 void CViewRight1::SortByHeading(int column) {
+    if (column > 1) {
+        return;  // the feed column keeps the order
+    }
     const ArticleOrder order = OrderAfterHeadingClick(model_->Order(), column);
     ChangeRows([&] { model_->SetOrder(order); });
     SaveArticleOrder(order);
@@ -218,11 +248,20 @@ bool CViewRight1::SelectFirstUnread(bool forward) {
     return SelectUnreadFrom(forward ? -1 : model_->rowCount(), forward);
 }
 
-void CViewRight1::MarkShownArticlesRead() {
+void CViewRight1::MarkShownArticlesRead(std::int32_t group, std::optional<std::uint32_t> feedId) {
+    const ArticleSources* sources =
+        tree_ && tree_->ShownCombination() != CDlgLeftTree::Combined::None ? &tree_->ShownSources()
+                                                                           : nullptr;
     // Also the articles the search or the unread-only switch hide.
-    for (CRSSFeed& article : core_.Store.Articles) {
-        if (article.Active) {
-            article.Readed = true;
+    ArticleList& articles = core_.Store.Articles;
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        const ArticleSource* source = sources ? SourceOf(*sources, i) : nullptr;
+        if (source &&
+            ((group >= 0 && source->Group != group) || (feedId && source->FeedId != *feedId))) {
+            continue;
+        }
+        if (articles[i].Active) {
+            articles[i].Readed = true;
         }
     }
     model_->AllRowsChanged();
@@ -271,7 +310,33 @@ bool CViewRight1::SelectionOfShownFeed(QList<int>& rows, std::int32_t& group,
     if (tree_) {
         tree_->GetSelectedFeed(group, feed);
     }
-    return !rows.isEmpty() && group >= 0 && feed >= 0;
+    const bool combined = tree_ && tree_->ShownCombination() != CDlgLeftTree::Combined::None;
+    return !rows.isEmpty() && ((group >= 0 && feed >= 0) || combined);
+}
+
+bool CViewRight1::FeedOfChangedRow(int row, std::int32_t& group, std::int32_t& feed) {
+    ArticleSource* source = model_->SourceOfRow(row);
+    if (source == nullptr) {
+        tree_->GetSelectedFeed(group, feed);
+        return group >= 0 && feed >= 0;
+    }
+    source->Changed = true;
+    const std::optional<std::size_t> index =
+        source->Group < core_.Store.GroupCount()
+            ? core_.Store.Group(source->Group).FindFeedById(source->FeedId)
+            : std::nullopt;
+    group = source->Group;
+    feed = index ? static_cast<std::int32_t>(*index) : -1;
+    return index.has_value();
+}
+
+void CViewRight1::ChangeUnreadCounts(
+    const std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t>& deltas) {
+    for (const auto& [feed, delta] : deltas) {
+        if (delta != 0) {
+            ChangeUnreadCount(feed.first, feed.second, delta);
+        }
+    }
 }
 
 void CViewRight1::ChangeUnreadCount(std::int32_t group, std::int32_t feed, std::int64_t delta) {
@@ -358,7 +423,10 @@ void CViewRight1::ShowArticlePage(int row) {
     }
     const std::optional<FeedSnapshot> shownFeed =
         core_.Store.Snapshot(group, static_cast<std::size_t>(std::max(feed, 0)));
-    const std::string feedName = feed >= 0 && shownFeed ? shownFeed->Feed.Desc : std::string();
+    const ArticleSource* source = model_->SourceOfRow(row);
+    const std::string feedName = source                   ? source->FeedName
+                                 : feed >= 0 && shownFeed ? shownFeed->Feed.Desc
+                                                          : std::string();
     const std::optional<std::time_t> date = model_->DateOf(row);
     const QUrl link = QUrl::fromUserInput(ToQString(article.Link));
     // The page keeps its own copy: it is made anew for new colours or remote content.
@@ -378,7 +446,7 @@ void CViewRight1::MarkSelected(bool unread) {
     if (!SelectionOfShownFeed(rows, group, feed)) {
         return;
     }
-    std::int64_t delta = 0;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> deltas;
     for (const int row : rows) {
         CRSSFeed& article = model_->Article(row);
         if (article.Readed != unread) {
@@ -386,10 +454,40 @@ void CViewRight1::MarkSelected(bool unread) {
         }
         article.Readed = !unread;
         model_->RowChanged(row);
-        delta += unread ? 1 : -1;
         tree_->ArticlesModified = true;
+        if (FeedOfChangedRow(row, group, feed)) {
+            deltas[{group, feed}] += unread ? 1 : -1;
+        }
     }
-    ChangeUnreadCount(group, feed, delta);
+    ChangeUnreadCounts(deltas);
+}
+
+void CViewRight1::StarSelected(bool starred) {
+    QList<int> rows;
+    std::int32_t group;
+    std::int32_t feed;
+    if (!SelectionOfShownFeed(rows, group, feed)) {
+        return;
+    }
+    std::int64_t delta = 0;
+    for (const int row : rows) {
+        CRSSFeed& article = model_->Article(row);
+        if (article.Starred != starred) {
+            article.Starred = starred;
+            model_->RowChanged(row);
+            tree_->ArticlesModified = true;
+            FeedOfChangedRow(row, group, feed);
+            delta += starred ? 1 : -1;
+        }
+    }
+    tree_->ChangeStarredCount(delta);
+}
+
+void CViewRight1::ToggleStarOfSelected() {
+    const QList<int> rows = SelectedRows();
+    const bool allStarred = std::all_of(rows.begin(), rows.end(),
+                                        [this](int row) { return model_->Article(row).Starred; });
+    StarSelected(!allStarred);
 }
 
 void CViewRight1::DeleteSelected() {
@@ -399,15 +497,34 @@ void CViewRight1::DeleteSelected() {
     if (!SelectionOfShownFeed(rows, group, feed)) {
         return;
     }
-    std::int64_t delta = 0;
+    const bool starredAmongThem = std::any_of(
+        rows.begin(), rows.end(), [this](int row) { return model_->Article(row).Starred; });
+    // The user kept these on purpose: a hasty Delete or Return keeps them.
+    if (starredAmongThem &&
+        !AskYesNo(this,
+                  Text(24102,
+                       "Unter den gewählten Artikeln sind markierte. Sollen sie trotzdem "
+                       "gelöscht werden?"),
+                  true)) {
+        return;
+    }
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> deltas;
+    std::int64_t starredDelta = 0;
+    std::vector<std::size_t> deleted;
+    std::vector<bool> starred;
     for (const int row : rows) {
         // Deleted articles stay in the store, inactive, so later updates don't bring them back.
         CRSSFeed& article = model_->Article(row);
+        deleted.push_back(model_->ArticleIndex(row));
+        starred.push_back(article.Starred);
         article.Active = false;
-        if (!article.Readed) {
-            --delta;
+        starredDelta -= article.Starred ? 1 : 0;
+        article.Starred = false;
+        if (FeedOfChangedRow(row, group, feed) && !article.Readed) {
+            --deltas[{group, feed}];
         }
     }
+    tree_->ChangeStarredCount(starredDelta);
     tree_->ArticlesModified = true;
     // Rows go one after the other from the top, so the last one deleted stood at this row.
     const int lastDeletedRow = rows.last() - static_cast<int>(rows.size() - 1);
@@ -423,7 +540,7 @@ void CViewRight1::DeleteSelected() {
     }
     selectionModel()->clearSelection();
     changingRows_ = false;
-    ChangeUnreadCount(group, feed, delta);
+    ChangeUnreadCounts(deltas);
 
     const int remaining = model_->rowCount();
     if (lastDeletedRow - 1 >= 0 && remaining > 0) {
@@ -433,6 +550,41 @@ void CViewRight1::DeleteSelected() {
     } else if (browser_) {
         browser_->Navigate("about:blank");
     }
+    if (OfferUndo) {
+        const QString status = ToQString(
+            FormatLoadedText(24113, "%d Artikel gelöscht.", {static_cast<long long>(rows.size())}));
+        OfferUndo(status, [this, deleted, starred, deltas, generation = generation_] {
+            if (generation == generation_) {
+                RestoreDeleted(deleted, starred, deltas);
+            }
+        });
+    }
+}
+
+void CViewRight1::RestoreDeleted(
+    const std::vector<std::size_t>& articles, const std::vector<bool>& starred,
+    const std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t>& deltas) {
+    std::int64_t starredDelta = 0;
+    for (std::size_t i = 0; i < articles.size(); ++i) {
+        CRSSFeed& article = core_.Store.Articles.at(articles[i]);
+        article.Active = true;
+        article.Starred = starred[i];
+        starredDelta += starred[i] ? 1 : 0;
+        if (ArticleSource* source = tree_->ShownCombination() != CDlgLeftTree::Combined::None
+                                        ? SourceOf(tree_->ShownSources(), articles[i])
+                                        : nullptr) {
+            source->Changed = true;
+        }
+    }
+    tree_->ArticlesModified = true;
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> back;
+    for (const auto& [feed, delta] : deltas) {
+        back[feed] = -delta;
+    }
+    ChangeUnreadCounts(back);
+    tree_->ChangeStarredCount(starredDelta);
+    ++generation_;
+    ChangeRows([this] { model_->Refill(); });
 }
 
 void CViewRight1::SelectAll() {
@@ -443,8 +595,9 @@ void CViewRight1::SelectAll() {
     selectionModel()->select(model_->index(0, 0),
                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (rows > 1) {
-        selectionModel()->select(QItemSelection(model_->index(1, 0), model_->index(rows - 1, 1)),
-                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selectionModel()->select(
+            QItemSelection(model_->index(1, 0), model_->index(rows - 1, model_->columnCount() - 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
 
@@ -452,7 +605,20 @@ QList<QAction*> CViewRight1::MenuActions() const {
     deleteAction_->setText(Text(24002, "Löschen"));
     markUnreadAction_->setText(Text(24004, "Als ungelesen markieren"));
     markReadAction_->setText(Text(24005, "Als gelesen markieren"));
-    return {deleteAction_, markUnreadAction_, markReadAction_};
+    UpdateStarActions();
+    return {deleteAction_, markUnreadAction_, markReadAction_, starAction_, unstarAction_};
+}
+
+void CViewRight1::UpdateStarActions() const {
+    starAction_->setText(Text(24100, "Markieren"));
+    unstarAction_->setText(Text(24101, "Markierung entfernen"));
+    bool anyStarred = false;
+    bool anyUnstarred = false;
+    for (const int row : SelectedRows()) {
+        (model_->Article(row).Starred ? anyStarred : anyUnstarred) = true;
+    }
+    starAction_->setEnabled(anyUnstarred);
+    unstarAction_->setEnabled(anyStarred);
 }
 
 void CViewRight1::resizeEvent(QResizeEvent* event) {

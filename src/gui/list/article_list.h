@@ -2,6 +2,7 @@
 
 #include <QTreeView>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,12 @@ class CViewRight1 : public QTreeView {
 
     void ShowSelectedArticle();
     void MarkSelected(bool unread);
+    // Stars the selected articles, or takes their star away.
+    void StarSelected(bool starred);
+    // Stars the selection, or when every selected article is starred takes the stars away.
+    void ToggleStarOfSelected();
+    // Deletes the selected articles; when starred ones are among them, only after the user
+    // agreed.
     void DeleteSelected();
     // Selects every row, the first one on its own first: with nothing selected before, that
     // shows the first article like a click on it would.
@@ -56,8 +63,13 @@ class CViewRight1 : public QTreeView {
     bool SelectNextUnread(bool forward);
     // The first unread article from the top, or the last one from the bottom.
     bool SelectFirstUnread(bool forward);
-    // Every shown article read, on screen only (the caller takes care of file and count).
-    void MarkShownArticlesRead();
+    // Every shown article read, on screen only (the caller takes care of file and count);
+    // in a list across feeds only those of `group` (every group for -1) and, when given, of
+    // the feed with this ID.
+    void MarkShownArticlesRead(std::int32_t group = -1,
+                               std::optional<std::uint32_t> feedId = std::nullopt);
+    // Takes the tree's shown list: one feed's, or one across feeds with its sources.
+    void ShowCombination();
     // The selected article's link in the browser pane, or with `external` in the desktop's
     // browser.
     void OpenSelectedLink(bool external);
@@ -67,6 +79,11 @@ class CViewRight1 : public QTreeView {
     // Only once the pane has its first real size does the list's height count as the user's.
     void RememberHeight(bool remember) { rememberHeight_ = remember; }
     QList<QAction*> MenuActions() const;
+    // Offers a deletion to be taken back, with the status text that tells of it.
+    std::function<void(const QString&, std::function<void()>)> OfferUndo;
+    // Enables the star commands as the selection allows and names them in the current
+    // language.
+    void UpdateStarActions() const;
 
     // The widths of the columns, and whether the user set them (else they follow the width).
     QList<int> ColumnWidths() const;
@@ -105,7 +122,18 @@ class CViewRight1 : public QTreeView {
     // The selected rows and the feed they belong to; false when no row is selected or the
     // tree's selection is not a feed.
     bool SelectionOfShownFeed(QList<int>& rows, std::int32_t& group, std::int32_t& feed) const;
+    // The feed of the article in `row` (its own in a list across feeds, else the tree's), and
+    // notes that the article changed so that its feed's file is written; false when the
+    // feed is gone.
+    bool FeedOfChangedRow(int row, std::int32_t& group, std::int32_t& feed);
     void ChangeUnreadCount(std::int32_t group, std::int32_t feed, std::int64_t delta);
+    // The articles a deletion took away come back, with their stars and counts.
+    void RestoreDeleted(
+        const std::vector<std::size_t>& articles, const std::vector<bool>& starred,
+        const std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t>& deltas);
+    // Unread counts moved by `delta` per feed, each feed's label once.
+    void ChangeUnreadCounts(
+        const std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t>& deltas);
 
     CAppCore& core_;
     ArticleListModel* model_ = nullptr;
@@ -114,12 +142,16 @@ class CViewRight1 : public QTreeView {
     QAction* deleteAction_ = nullptr;
     QAction* markUnreadAction_ = nullptr;
     QAction* markReadAction_ = nullptr;
+    QAction* starAction_ = nullptr;
+    QAction* unstarAction_ = nullptr;
     int lastShownItem_ = -1;
     bool setUpDone_ = false;
     bool rememberHeight_ = false;
     bool fittingColumns_ = false;
     bool columnsSetByUser_ = false;
     bool changingRows_ = false;
+    // Counts the lists shown: a deletion is taken back only in the list it was made in.
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace kestrova

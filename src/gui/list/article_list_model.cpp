@@ -14,7 +14,8 @@ ArticleListModel::ArticleListModel(ArticleList& articles, QObject* parent)
     : QAbstractTableModel(parent),
       articles_(articles),
       unreadIcon_(UnreadArticleIcon()),
-      readIcon_(ReadArticleIcon()) {
+      readIcon_(ReadArticleIcon()),
+      starIcon_(StarredArticleIcon()) {
     preparing_.setInterval(0);
     connect(&preparing_, &QTimer::timeout, this, &ArticleListModel::PrepareSearchStep);
 }
@@ -36,8 +37,27 @@ void ArticleListModel::PrepareSearchStep() {
     }
 }
 
+void ArticleListModel::SetSources(const ArticleSources* sources, bool onlyUnread,
+                                  bool onlyStarred) {
+    sources_ = sources;
+    onlyUnread_ = onlyUnread;
+    onlyStarred_ = onlyStarred;
+}
+
+const ArticleSource* ArticleListModel::SourceOfRow(int row) const {
+    return sources_ ? SourceOf(*sources_, ArticleIndex(row)) : nullptr;
+}
+
+ArticleSource* ArticleListModel::SourceOfRow(int row) {
+    // The sources belong to the tree, which lets the list mark its runs changed.
+    return sources_ ? SourceOf(const_cast<ArticleSources&>(*sources_), ArticleIndex(row)) : nullptr;
+}
+
 void ArticleListModel::SelectRows() {
-    rows_ = filter_.Select(articles_, query_, unreadOnly_);
+    rows_ = filter_.Select(articles_, query_, unreadOnly_ || onlyUnread_);
+    if (onlyStarred_) {
+        std::erase_if(rows_, [this](std::size_t index) { return !articles_[index].Starred; });
+    }
     filter_.Sort(articles_, order_, rows_);
 }
 
@@ -70,12 +90,12 @@ void ArticleListModel::Clear() {
 }
 
 void ArticleListModel::RowChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, 1));
+    emit dataChanged(index(row, 0), index(row, 2));
 }
 
 void ArticleListModel::AllRowsChanged() {
     if (!rows_.empty()) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
     }
 }
 
@@ -88,17 +108,18 @@ void ArticleListModel::RemoveRows(int first, int count) {
     endRemoveRows();
 }
 
-void ArticleListModel::SetHeadings(const QString& title, const QString& date) {
+void ArticleListModel::SetHeadings(const QString& title, const QString& date, const QString& feed) {
     headings_[0] = title;
     headings_[1] = date;
-    emit headerDataChanged(Qt::Horizontal, 0, 1);
+    headings_[2] = feed;
+    emit headerDataChanged(Qt::Horizontal, 0, 2);
 }
 
 void ArticleListModel::SetFonts(const QFont& read, const QFont& unread) {
     readFont_ = read;
     unreadFont_ = unread;
     if (!rows_.empty()) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 1));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
     }
 }
 
@@ -107,7 +128,8 @@ int ArticleListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ArticleListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 2;
+    // The feed column exists only in lists across feeds: one feed's list keeps its two.
+    return parent.isValid() ? 0 : (sources_ ? 3 : 2);
 }
 
 QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
@@ -116,6 +138,18 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
     }
     const std::size_t articleIndex = rows_[static_cast<std::size_t>(index.row())];
     const CRSSFeed& article = articles_.at(articleIndex);
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            if (index.column() == 2) {
+                const ArticleSource* source =
+                    sources_ ? SourceOf(*sources_, articleIndex) : nullptr;
+                return source ? ToQString(source->FeedName) : QString();
+            }
+            break;
+        default:
+            break;
+    }
     switch (role) {
         case Qt::DisplayRole:
             if (index.column() == 0) {
@@ -137,14 +171,17 @@ QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == 0) {
                 return article.Readed ? readIcon_ : unreadIcon_;
             }
-            return {};
+            // The star stands before the date, where the eye meets it after the title.
+            return index.column() == 1 && article.Starred ? starIcon_ : QVariant();
+        case kStarredRole:
+            return article.Starred;
         default:
             return {};
     }
 }
 
 QVariant ArticleListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 2) {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 3) {
         return headings_[section];
     }
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <cmath>
 
 namespace kestrova {
 namespace {
@@ -41,6 +42,31 @@ QPixmap Envelope(int size, bool unread) {
     return pixmap;
 }
 
+QPixmap Star(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        // Points alternate between the outer and the inner circle, the first one on top.
+        const qreal radius = (i % 2 == 0 ? 0.47 : 0.2) * s;
+        const qreal angle = -M_PI / 2 + i * M_PI / 5;
+        const QPointF point(s / 2 + radius * std::cos(angle), s * 0.53 + radius * std::sin(angle));
+        if (i == 0) {
+            star.moveTo(point);
+        } else {
+            star.lineTo(point);
+        }
+    }
+    star.closeSubpath();
+    painter.setPen(QPen(QColor(160, 110, 0), s / 16.0));
+    painter.setBrush(QColor(250, 196, 30));
+    painter.drawPath(star);
+    return pixmap;
+}
+
 QIcon EnvelopeIcon(bool unread) {
     QIcon icon;
     for (const int size : {16, 24, 32}) {
@@ -53,6 +79,17 @@ QIcon EnvelopeIcon(bool unread) {
 
 QIcon UnreadArticleIcon() {
     static const QIcon icon = EnvelopeIcon(true);
+    return icon;
+}
+
+QIcon StarredArticleIcon() {
+    static const QIcon icon = [] {
+        QIcon star;
+        for (const int size : {16, 24, 32}) {
+            star.addPixmap(Star(size));
+        }
+        return star;
+    }();
     return icon;
 }
 

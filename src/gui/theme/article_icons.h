@@ -8,5 +8,7 @@ namespace kestrova {
 // with a bright marker for an unread article, an opened grey one for a read article.
 QIcon UnreadArticleIcon();
 QIcon ReadArticleIcon();
+// The mark of a starred article: a golden five-pointed star.
+QIcon StarredArticleIcon();
 
 }  // namespace kestrova

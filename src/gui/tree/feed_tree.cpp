@@ -32,7 +32,7 @@
 namespace kestrova {
 namespace {
 
-enum ItemKind { RootKind = 1, GroupKind = 2, FeedKind = 3 };
+enum ItemKind { RootKind = 1, GroupKind = 2, FeedKind = 3, UnreadKind = 4, StarredKind = 5 };
 constexpr int kKindRole = Qt::UserRole;
 constexpr int kGroupRole = Qt::UserRole + 1;
 constexpr int kFeedIdRole = Qt::UserRole + 2;
@@ -45,7 +45,7 @@ void MarkKind(QTreeWidgetItem* item, int kind) {
     if (kind != FeedKind) {
         flags &= ~Qt::ItemIsDragEnabled;
     }
-    if (kind == RootKind) {
+    if (kind == RootKind || kind == UnreadKind || kind == StarredKind) {
         flags &= ~Qt::ItemIsDropEnabled;
     }
     item->setFlags(flags);
@@ -105,7 +105,9 @@ CDlgLeftTree::CDlgLeftTree(CAppCore& core, QWidget* parent)
             return;  // no menu outside the items
         }
         tree_->setCurrentItem(item);
-        emit ContextMenuRequested(KindOf(item) - RootKind,
+        // The lists across every feed offer what the root offers.
+        const int kind = KindOf(item);
+        emit ContextMenuRequested(kind == UnreadKind || kind == StarredKind ? 0 : kind - RootKind,
                                   tree_->viewport()->mapToGlobal(position));
     });
     TranslateWindow(this, kSection);
@@ -123,6 +125,49 @@ void CDlgLeftTree::ApplyLanguage() {
             emit TitleChanged(rootItem_->text(0));
         }
     }
+    RefreshTotals();
+}
+
+CDlgLeftTree::Combined CDlgLeftTree::ShownCombination() const {
+    switch (KindOf(shownItem_)) {
+        case GroupKind:
+            return Combined::Group;
+        case UnreadKind:
+            return Combined::Unread;
+        case StarredKind:
+            return Combined::Starred;
+        default:
+            return Combined::None;
+    }
+}
+
+void CDlgLeftTree::RefreshTotals() {
+    std::uint32_t unread = 0;
+    for (int i = 0; rootItem_ && i < rootItem_->childCount(); ++i) {
+        QTreeWidgetItem* groupItem = rootItem_->child(i);
+        const std::int32_t g = groupItem->data(0, kGroupRole).toInt();
+        std::uint32_t total = 0;
+        for (const Subscription& feed : core_.Store.Group(g).Feeds()) {
+            total += feed.Unread;
+        }
+        unread += total;
+        if (groupItem->data(0, kUnreadTotalRole).toUInt() != total) {
+            groupItem->setData(0, kUnreadTotalRole, total);
+        }
+    }
+    if (unreadItem_) {
+        unreadItem_->setText(0, FeedText(FromQString(Text(24105, "Ungelesene Artikel")), unread));
+    }
+    if (starredItem_) {
+        starredItem_->setText(
+            0, FeedText(FromQString(Text(24106, "Markierte Artikel")), starredCount_));
+    }
+}
+
+void CDlgLeftTree::ChangeStarredCount(std::int64_t delta) {
+    starredCount_ = static_cast<std::uint32_t>(
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(starredCount_) + delta));
+    RefreshTotals();
 }
 
 QString CDlgLeftTree::FeedText(const std::string& desc, std::uint32_t unread) const {
@@ -174,6 +219,15 @@ void CDlgLeftTree::RebuildTree() {
         }
     }
     rootItem_->setExpanded(store.RootExpanded);
+    // Below the groups, lists across every feed.
+    unreadItem_ = new QTreeWidgetItem(tree_);
+    MarkKind(unreadItem_, UnreadKind);
+    unreadItem_->setIcon(0, TreeGroupIcon());
+    starredItem_ = new QTreeWidgetItem(tree_);
+    MarkKind(starredItem_, StarredKind);
+    starredItem_->setIcon(0, TreeGroupIcon());
+    starredCount_ = CountAllStarred(store, core_.ProgramDirectory);
+    RefreshTotals();
     rebuilding_ = false;
     tree_->setCurrentItem(remembered ? remembered : rootItem_);
 }
@@ -218,6 +272,7 @@ void CDlgLeftTree::OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetIte
 void CDlgLeftTree::ShowSelection(bool force) {
     QTreeWidgetItem* item = tree_->currentItem();
     core_.Store.Articles.clear();
+    shownSources_.clear();
     if (KindOf(item) == RootKind) {
         shownItem_ = item;
         emit RootShown();
@@ -231,7 +286,12 @@ void CDlgLeftTree::ShowSelection(bool force) {
     std::int32_t g;
     std::int32_t f;
     GetSelectedFeed(g, f);
-    if (g >= 0 && f >= 0) {
+    const int kind = KindOf(item);
+    if (kind == GroupKind || kind == UnreadKind || kind == StarredKind) {
+        // The shown articles' own feed files are written when the selection moves on.
+        shownSources_ = LoadCombinedArticles(core_.Store, core_.ProgramDirectory,
+                                             kind == GroupKind ? g : -1, core_.Store.Articles);
+    } else if (g >= 0 && f >= 0) {
         core_.BusyFeed = FeedPosition{g, f};
         const CRSSConfig& group = core_.Store.Group(g);
         const Subscription& feed = group.Feed(static_cast<std::size_t>(f));
@@ -390,6 +450,16 @@ void CDlgLeftTree::SaveShownArticles() {
 }
 
 void CDlgLeftTree::SaveArticlesOf(const QTreeWidgetItem* item) {
+    const int kind = KindOf(item);
+    if (kind == GroupKind || kind == UnreadKind || kind == StarredKind) {
+        BusyCursor busy;
+        if (!SaveCombinedArticles(core_.Store, core_.ProgramDirectory, core_.Store.Articles,
+                                  shownSources_)) {
+            emit StatusText(
+                ToQString(LoadText(24107, "Nicht alle Markierungen konnten gespeichert werden.")));
+        }
+        return;
+    }
     std::int32_t g;
     std::int32_t f;
     FeedOf(item, g, f);
@@ -570,6 +640,7 @@ void CDlgLeftTree::ShowUnreadOfShownList(QTreeWidgetItem* item, std::int32_t gro
     const std::uint32_t unread = CountUnread(core_.Store.Articles);
     core_.Store.SetUnread(group, static_cast<std::size_t>(feed), unread);
     item->setText(0, FeedText(desc, unread));
+    RefreshTotals();
 }
 
 QTreeWidgetItem* CDlgLeftTree::FeedItem(std::int32_t group, std::uint32_t feedId) const {
@@ -597,6 +668,7 @@ void CDlgLeftTree::RefreshFeedText(std::int32_t group, std::uint32_t feedId) {
         item->setText(0, FeedText(feed->Feed.Desc, feed->Feed.Unread));
         ShowLastResult(item, group, feedId);
     }
+    RefreshTotals();
 }
 
 QString CDlgLeftTree::FailureText(std::int32_t group, std::uint32_t feedId,

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/app/combined_articles.h"
 #include "core/model/subscription_model.h"
 
 class QDropEvent;
@@ -94,6 +95,16 @@ class CDlgLeftTree : public QWidget {
     // A single-feed run has ended; shows its result.
     void SingleFeedUpdateFinished(const UpdateRequest& request, int result);
 
+    // What the list shows beyond one feed's articles.
+    enum class Combined { None, Group, Unread, Starred };
+    Combined ShownCombination() const;
+    // Where each article of a combined list comes from; empty for one feed's list.
+    ArticleSources& ShownSources() { return shownSources_; }
+    // The counts of the groups and of the unread and starred nodes, from the store's feeds.
+    void RefreshTotals();
+    // Stars set (+) or taken away (-) on screen.
+    void ChangeStarredCount(std::int64_t delta);
+
     bool HasGroups() const;
     bool RootSelected() const;
     bool GroupOrFeedSelected() const;
@@ -153,6 +164,10 @@ class CDlgLeftTree : public QWidget {
     CAppCore& core_;
     QTreeWidget* tree_;
     QTreeWidgetItem* rootItem_ = nullptr;
+    QTreeWidgetItem* unreadItem_ = nullptr;
+    QTreeWidgetItem* starredItem_ = nullptr;
+    ArticleSources shownSources_;
+    std::uint32_t starredCount_ = 0;
     QTreeWidgetItem* shownItem_ = nullptr;
     bool rebuilding_ = false;
     bool waitingForSingleFeed_ = false;

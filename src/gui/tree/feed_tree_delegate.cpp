@@ -24,6 +24,9 @@ void CFeedTreeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     initStyleOption(&shown, index);
     const QWidget* widget = shown.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
+    if (const uint total = index.data(kUnreadTotalRole).toUInt(); total > 0) {
+        shown.text += QString(" (%1)").arg(total);
+    }
     const QRegularExpressionMatch counted = CountedText().match(shown.text);
     if (counted.hasMatch()) {
         // The room the style leaves for the text: its rectangle less a margin on each side.

@@ -46,5 +46,7 @@ inline constexpr int OpenLinkExternal = 32888;
 inline constexpr int Shortcuts = 32889;
 inline constexpr int UnreadOnly = 32890;
 inline constexpr int BlockRemoteImages = 32891;
+inline constexpr int StarArticles = 32892;
+inline constexpr int UnstarArticles = 32893;
 
 }  // namespace kestrova::command

@@ -103,6 +103,36 @@ TEST_F(MarkReadTest, AGroupAndEverythingAreMarkedFeedByFeed) {
     EXPECT_EQ(UnreadInFile("Old", "D"), 1u);
 }
 
+TEST_F(MarkReadTest, AMarkingIsTakenBackArticleForArticleAfterMergesAndLaterReading) {
+    std::vector<MarkedFeed> marked;
+    EXPECT_EQ(MarkGroupRead(store_, dir_.Path(), 0, &marked), 3u);
+    ASSERT_EQ(marked.size(), 2u);
+    // Meanwhile an update brings a new article to A, and the user deletes a1.
+    {
+        std::lock_guard<std::mutex> lock(ArticleFilesMutex());
+        MergeIntoStoreFileLocked(Path("News", "A"), {Article("fresh", false)});
+    }
+    store_.ChangeUnread(0, 0, 1);
+    ArticleList a = Read("News", "A");
+    a[1].Active = false;  // a1
+    ASSERT_TRUE(SaveArticles(Path("News", "A"), ArticleFileMode::Update, a));
+
+    EXPECT_EQ(UndoMarkRead(store_, dir_.Path(), marked), 2u);  // a3 and b1; a1 stays deleted
+    a = Read("News", "A");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_FALSE(a[0].Readed);  // fresh, as it came
+    EXPECT_FALSE(a[1].Active);
+    EXPECT_TRUE(a[2].Readed);   // a2 was read before the marking
+    EXPECT_FALSE(a[3].Readed);  // a3
+    EXPECT_EQ(UnreadInFile("News", "B"), 1u);
+    EXPECT_EQ(store_.Group(0).Feed(0).Unread, 2u);
+    EXPECT_EQ(store_.Group(0).Feed(1).Unread, 1u);
+    EXPECT_EQ(store_.Group(1).Feed(0).Unread, 3u);  // another group: never marked
+
+    // Taken back once: a second time finds nothing more to do.
+    EXPECT_EQ(UndoMarkRead(store_, dir_.Path(), marked), 0u);
+}
+
 TEST_F(MarkReadTest, AFeedWithoutFileOrIndexMarksNothing) {
     store_.AddFeed(1, "http://e/rss", "E");
     EXPECT_EQ(MarkFeedRead(store_, dir_.Path(), 1, 1), 0u);

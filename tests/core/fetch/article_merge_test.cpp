@@ -467,6 +467,29 @@ TEST_F(StoreFileMergeTest, SavingTheShownListKeepsArticlesMergedMeanwhile) {
     EXPECT_TRUE(onDisk[2].Readed);
 }
 
+TEST_F(StoreFileMergeTest, StarsOfTheShownListLandInTheFileAndSurviveTheFeedsEdits) {
+    CRSSFeed old2 = Article("Old 2");
+    old2.Link = "http://example.org/old-2";
+    Merge({Article("Old 1"), old2});
+    ArticleList shown;
+    LoadArticles(path, ArticleFileMode::Display, shown);
+    shown[1].Starred = true;
+
+    Merge({Article("Fresh")});  // an update run adds one while the list is on screen
+
+    ASSERT_TRUE(SaveDisplayedArticles(path, shown));
+    CRSSFeed edited = old2;
+    edited.Description = "Corrected text";
+    Merge({edited});  // the feed edits the starred article later on
+    ArticleList onDisk;
+    LoadArticles(path, ArticleFileMode::Display, onDisk);
+    ASSERT_EQ(Titles(onDisk), (std::vector<std::string>{"Fresh", "Old 1", "Old 2"}));
+    EXPECT_FALSE(onDisk[0].Starred);
+    EXPECT_FALSE(onDisk[1].Starred);
+    EXPECT_TRUE(onDisk[2].Starred);
+    EXPECT_EQ(onDisk[2].Description, "Corrected text");
+}
+
 TEST_F(StoreFileMergeTest, SavingTheShownListOfANewFeedKeepsItsFirstArticles) {
     const ArticleList shown;  // the feed had no file when it was opened
     Merge({Article("First")});

@@ -41,6 +41,7 @@ void ExpectSameArticle(const CRSSFeed& a, const CRSSFeed& b) {
     EXPECT_EQ(a.Guid, b.Guid);
     EXPECT_EQ(a.Active, b.Active);
     EXPECT_EQ(a.Readed, b.Readed);
+    EXPECT_EQ(a.Starred, b.Starred);
 }
 
 TEST(ArticleStorePath, JoinsGroupAndFeedName) {
@@ -66,6 +67,7 @@ TEST(ArticleStore, UpdateSaveAndLoadKeepEveryField) {
                             Article("deleted", false, true),
                             Article("multi\nline \xc3\xa4", true, false)};
     articles[0].Guid = "tag:example.org,2026:newest";
+    articles[1].Starred = true;
     ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Update, articles));
     ArticleList loaded;
     LoadArticles(path, ArticleFileMode::Update, loaded);
@@ -97,6 +99,50 @@ TEST(ArticleStore, AGuidIsWrittenLastAndOnlyWhenTheFeedGaveOne) {
               "Description=\"&lt;p&gt;a &amp; more&lt;/p&gt;\" Link=\"http://example.org/a\" "
               "Image=\"http://example.org/logo.png\" Readed=\"false\" Active=\"true\" "
               "PullTime=\"2026-01-02 03:04\" Guid=\"urn:a\"/></Kestrova>\n");
+}
+
+TEST(ArticleStore, AStarIsWrittenLastAndOnlyWhenSet) {
+    TempDir dir;
+    const std::string path = dir.File("GF.config");
+    CRSSFeed article = Article("a", true, true);
+    article.Guid = "urn:a";
+    article.Starred = true;
+    ASSERT_TRUE(SaveArticles(path, ArticleFileMode::Display, {article}));
+    EXPECT_EQ(ReadTextFile(path),
+              "<Kestrova><FeedList Autor=\"Ann\" Title=\"a\" Date=\"2026-01-01 10:00\" "
+              "Description=\"&lt;p&gt;a &amp; more&lt;/p&gt;\" Link=\"http://example.org/a\" "
+              "Image=\"http://example.org/logo.png\" Readed=\"true\" Active=\"true\" "
+              "PullTime=\"2026-01-02 03:04\" Guid=\"urn:a\" Starred=\"true\"/></Kestrova>\n");
+}
+
+// A file of an earlier version loads without stars and is written back byte for byte; a
+// file with a star loads it, and read as an earlier version reads it (attributes it does not
+// know are passed over) everything else is the same.
+TEST(ArticleStore, FilesWithoutStarsStayAsTheyAreAndStarsAddOnlyTheirMark) {
+    TempDir dir;
+    for (const ArticleFileMode mode : {ArticleFileMode::Display, ArticleFileMode::Update}) {
+        const std::string path = dir.File("GF.config");
+        const std::string before =
+            ReadTextFile(test::DataFile("store/written_before_stars.config"));
+        WriteTextFile(path, before);
+        ArticleList earlier;
+        LoadArticles(path, mode, earlier);
+        ASSERT_EQ(earlier.size(), 3u);
+        for (const CRSSFeed& article : earlier) {
+            EXPECT_FALSE(article.Starred) << article.Title;
+        }
+        ASSERT_TRUE(SaveArticles(path, mode, earlier));
+        EXPECT_EQ(ReadTextFile(path), before);
+
+        ArticleList starred;
+        LoadArticles(test::DataFile("store/starred_article.config"), mode, starred);
+        ASSERT_EQ(starred.size(), earlier.size());
+        EXPECT_TRUE(starred[0].Starred);
+        starred[0].Starred = false;
+        for (std::size_t i = 0; i < starred.size(); ++i) {
+            ExpectSameArticle(starred[i], earlier[i]);
+        }
+    }
 }
 
 TEST(ArticleStore, DisplaySaveReducesDeletedArticlesToWhatNamesThem) {

@@ -524,7 +524,8 @@ class SettingsTest : public QObject {
     // From a language with entries back to German, whose file has none: every caption
     // returns to its built-in text, and Qt's own buttons speak German too.
     void switchingToGermanBringsBackEveryBuiltInText() {
-        QCOMPARE(MenuTitles(), (QStringList{"E Datei", "&Ansicht", "&Browser", "E Hilfe"}));
+        QCOMPARE(MenuTitles(),
+                 (QStringList{"E Datei", "B&earbeiten", "&Ansicht", "&Browser", "E Hilfe"}));
         QCOMPARE(QuestionButtons(), (QStringList{"&No", "&Yes"}));
 
         frame_->NavigationSheet()->setCurrentIndex(1);
@@ -546,7 +547,8 @@ class SettingsTest : public QObject {
                  QString("Zeitplaner aktivieren"));
         QCOMPARE(frame_->SettingsList()->Button(CDlgLeftList::kGeneralId)->text(),
                  QString("Allgemein"));
-        QCOMPARE(MenuTitles(), (QStringList{"&Datei", "&Ansicht", "&Browser", "&Hilfe"}));
+        QCOMPARE(MenuTitles(),
+                 (QStringList{"&Datei", "B&earbeiten", "&Ansicht", "&Browser", "&Hilfe"}));
         QCOMPARE(QuestionButtons(), (QStringList{"&Ja", "&Nein"}));
     }
 
