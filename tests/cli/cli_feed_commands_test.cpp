@@ -204,7 +204,8 @@ TEST_F(CliFeedCommandsTest, AJsonFeedFoundOnItsPageIsStoredAndItsNumericIdsKeepI
     for (std::string line; std::getline(lines, line);) {
         titles.push_back(line.substr(0, line.find('\t')));
         EXPECT_NE(line.find("\thttps://pod.example.org/episodes/"), std::string::npos) << line;
-        EXPECT_EQ(line.substr(line.size() - 11), "\tfalse\ttrue");
+        // Unread, active, not starred: the last three columns.
+        EXPECT_EQ(line.substr(line.size() - 17), "\tfalse\ttrue\tfalse");
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"Episode 1001", "Episode 1002"}));
 

@@ -98,11 +98,12 @@ check_tree() {
     listed=$(LC_ALL=C LANG=C "$root/bin/kestrova-cli" --data-dir "$work/$name-cli" list)
     [ "$listed" = "My Feeds" ] || fail "$name: kestrova-cli listed '$listed'"
 
-    # Started as the menu starts it: the Exec line, found on the PATH.
+    # Started as the menu starts it: the Exec line, found on the PATH; with no address handed
+    # over, its %U stands for nothing.
     local exec
     exec=$(sed -n 's/^Exec=//p' "$entry")
-    [ "$exec" = kestrova ] || fail "$name: unexpected Exec line '$exec'"
-    PATH="$root/bin:$PATH" LC_ALL=C LANG=C $exec --data-dir "$work/$name-gui" >/dev/null 2>&1 &
+    [ "$exec" = "kestrova %U" ] || fail "$name: unexpected Exec line '$exec'"
+    PATH="$root/bin:$PATH" LC_ALL=C LANG=C ${exec% %U} --data-dir "$work/$name-gui" >/dev/null 2>&1 &
     pid=$!
     wait_for 30 window_shown || fail "$name: the window did not appear"
     import -window root "$work/$name.png" 2>/dev/null || true
