@@ -46,7 +46,8 @@ wait_seconds() {  # wait_seconds SECONDS COMMAND...
     "$@"
 }
 
-# The titles of the program's windows on screen, one a line, read from sway's window tree.
+# The titles of the program's windows on screen, one a line, read from sway's window tree. Qt
+# gives the windows the desktop entry's name as their app_id.
 wayland_windows() {
     swaymsg -t get_tree 2>/dev/null | python3 -c '
 import json, sys
@@ -55,7 +56,7 @@ def walk(node):
         print(node.get("name") or "")
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
-walk(json.load(sys.stdin))' "${1:-kestrova}"
+walk(json.load(sys.stdin))' "${1:-org.kestrova.kestrova}"
 }
 
 # Keys to the window that has the focus, through a virtual keyboard (wtype's arguments). The
