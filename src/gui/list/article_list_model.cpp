@@ -90,12 +90,14 @@ void ArticleListModel::Clear() {
 }
 
 void ArticleListModel::RowChanged(int row) {
-    emit dataChanged(index(row, 0), index(row, 2));
+    // The feed column exists in combined lists only: an index past the last column is invalid,
+    // and views and assistive technology ignore a change that names it.
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void ArticleListModel::AllRowsChanged() {
     if (!rows_.empty()) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 }
 
@@ -112,14 +114,14 @@ void ArticleListModel::SetHeadings(const QString& title, const QString& date, co
     headings_[0] = title;
     headings_[1] = date;
     headings_[2] = feed;
-    emit headerDataChanged(Qt::Horizontal, 0, 2);
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
 void ArticleListModel::SetFonts(const QFont& read, const QFont& unread) {
     readFont_ = read;
     unreadFont_ = unread;
     if (!rows_.empty()) {
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
 }
 
