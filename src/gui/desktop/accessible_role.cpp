@@ -1,6 +1,8 @@
 #include "gui/desktop/accessible_role.h"
 
 #include <QAccessibleWidget>
+#include <QSet>
+#include <QString>
 #include <QVariant>
 #include <QWidget>
 
@@ -9,8 +11,15 @@ namespace {
 
 constexpr char kRoleProperty[] = "kestrovaAccessibleRole";
 
-QAccessibleInterface* WidgetWithRole(const QString&, QObject* object) {
-    if (object == nullptr || !object->isWidgetType()) {
+// The classes given a role. The factory is asked about every object, also one still being
+// built or taken down, which must not be touched: the class name tells first.
+QSet<QString>& ClassesWithRole() {
+    static QSet<QString> classes;
+    return classes;
+}
+
+QAccessibleInterface* WidgetWithRole(const QString& className, QObject* object) {
+    if (object == nullptr || !ClassesWithRole().contains(className) || !object->isWidgetType()) {
         return nullptr;
     }
     const QVariant role = object->property(kRoleProperty);
@@ -29,6 +38,7 @@ void SetAccessibleRole(QWidget* widget, QAccessible::Role role) {
         return true;
     }();
     (void)installed;
+    ClassesWithRole().insert(QString::fromLatin1(widget->metaObject()->className()));
     widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
